@@ -1,0 +1,251 @@
+'use strict';
+// The realtime channel: Socket.IO events on the data tree, sign-in on the socket, listeners.
+//
+// Acknowledgements: success [{}, <object>] (ADD_LISTENER: [{}, true]); failure [{"error": text}],
+// exactly one element. The game's client runs no callback at all for a result that is a string,
+// number or null, so those are never sent.
+//
+// Listeners are kept per socket and deduplicated by (event name, raw path text): the client
+// dispatches on event name + the exact path text it registered, and a second registration
+// of the same pair must not make it receive every event twice.
+
+const {
+  BadInput, parsePath, pathText, checkKey, checkValue, isPrefix, getIn, nest, deepEqual, childEvents,
+} = require('./paths');
+const { canRead, canWrite, filterView } = require('./access');
+const { hashKey } = require('./accounts');
+const hooks = require('./testhooks');
+
+const KINDS = new Set(['CHANGE', 'CHILD_ADD', 'CHILD_CHANGE', 'CHILD_DELETE']);
+const ok = (result) => [{}, result];
+const fail = (text) => [{ error: text }];
+
+function attachRealtime(io, { store, accounts, testMode, log }) {
+  const watching = new Set(); // sockets with at least one listener
+  const byKey = new Map(); // key hash -> sockets signed in with that key
+
+  function reply(ack, args) {
+    if (ack && args) ack(...args);
+  }
+
+  function dropListeners(socket) {
+    socket.data.listeners.clear();
+    watching.delete(socket);
+  }
+
+  function unbind(socket) {
+    const h = socket.data.keyHash;
+    if (h && byKey.has(h)) {
+      byKey.get(h).delete(socket);
+      if (byKey.get(h).size === 0) byKey.delete(h);
+    }
+    socket.data.user = null;
+    socket.data.key = null;
+    socket.data.keyHash = null;
+  }
+
+  function bind(socket, user, key) {
+    // Listeners registered for another user must not keep feeding this socket.
+    if (socket.data.user && socket.data.user !== user) dropListeners(socket);
+    unbind(socket);
+    socket.data.user = user;
+    socket.data.key = key;
+    socket.data.keyHash = hashKey(key);
+    if (!byKey.has(socket.data.keyHash)) byKey.set(socket.data.keyHash, new Set());
+    byKey.get(socket.data.keyHash).add(socket);
+  }
+
+  const handlers = {
+    GET([path]) {
+      const segs = parsePath(path);
+      if (!canRead(this.data.user, segs)) return fail('forbidden');
+      const value = filterView(this.data.user, segs, store.read(segs));
+      return ok({ value: value === undefined ? null : value });
+    },
+
+    // [path, key, value], or [path, value, null]: a null third element means "add under a new key".
+    INSERT(args) {
+      const [path] = args;
+      const segs = parsePath(path);
+      let key;
+      let value;
+      if (args.length === 3 && args[2] === null) {
+        key = store.pushKey();
+        value = args[1];
+      } else if (args.length === 3) {
+        key = args[1];
+        value = args[2];
+        checkKey(key);
+      } else {
+        throw new BadInput('INSERT takes [path, key, value] or [path, value, null]');
+      }
+      const target = [...segs, key];
+      if (!canWrite(this.data.user, target)) return fail('forbidden');
+      if (value === null || value === undefined) throw new BadInput('value must not be null');
+      checkValue(value);
+      store.set(target, value);
+      return ok({ key });
+    },
+
+    // [path, value]: an object is merged member by member, anything else replaces; null deletes.
+    UPDATE([path, value]) {
+      const segs = parsePath(path);
+      if (!canWrite(this.data.user, segs)) return fail('forbidden');
+      if (value === undefined) throw new BadInput('UPDATE takes [path, value]');
+      checkValue(value);
+      store.merge(segs, value);
+      return ok({ updated: true });
+    },
+
+    DELETE([path]) {
+      const segs = parsePath(path);
+      if (!canWrite(this.data.user, segs)) return fail('forbidden');
+      const existed = store.read(segs) !== undefined;
+      store.remove(segs);
+      return ok({ deleted: existed });
+    },
+
+    async LOGIN([username, password]) {
+      const r = await accounts.login(username, password);
+      if (r.error) {
+        log('LOGIN failed', typeof username === 'string' ? username.slice(0, 64) : '(not text)');
+        return fail(r.error);
+      }
+      if (!this.connected) return fail('disconnected');
+      bind(this, r.username, r.key);
+      log('LOGIN', r.username);
+      return ok({ key: r.key });
+    },
+
+    SETKEY([key]) {
+      const user = accounts.keyUser(key);
+      if (!user) return fail('invalid key');
+      bind(this, user, key);
+      log('SETKEY', user);
+      return ok({ username: user });
+    },
+
+    // Revokes this socket's key: every socket signed in with it is signed out.
+    LOGOUT() {
+      if (!this.data.user) return ok({ delete: false });
+      const { key, keyHash, user } = this.data;
+      const deleted = accounts.revokeKey(key);
+      for (const s of [...(byKey.get(keyHash) || [])]) {
+        unbind(s);
+        dropListeners(s);
+      }
+      log('LOGOUT', user);
+      return ok({ delete: deleted });
+    },
+
+    GETKEY() {
+      if (!this.data.user) return fail('not signed in');
+      return ok({ key: this.data.key, username: this.data.user });
+    },
+
+    ADD_LISTENER([path, eventname]) {
+      if (typeof eventname !== 'string' || !KINDS.has(eventname)) return fail('unknown event name');
+      const segs = parsePath(path);
+      if (!canRead(this.data.user, segs)) return fail('forbidden');
+      this.data.listeners.set(`${eventname}\n${path}`, { event: eventname, path, segs });
+      watching.add(this);
+      return ok(true);
+    },
+  };
+
+  io.on('connection', (socket) => {
+    socket.data.user = null;
+    socket.data.listeners = new Map();
+
+    for (const [name, fn] of Object.entries(handlers)) {
+      socket.on(name, async (...args) => {
+        const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
+        if (testMode) {
+          if (socket.data.nextAck !== undefined) {
+            const shape = socket.data.nextAck;
+            delete socket.data.nextAck;
+            return reply(ack, shape);
+          }
+          const hooked = hooks.ackHook(args[0]);
+          if (hooked !== undefined) return reply(ack, hooked);
+        }
+        let out;
+        try {
+          out = await fn.call(socket, args);
+        } catch (e) {
+          if (e instanceof BadInput) {
+            log(name, 'rejected:', e.message);
+            out = fail(e.message);
+          } else {
+            log(name, 'failed:', e && e.stack ? e.stack : String(e));
+            out = fail('internal error');
+          }
+        }
+        if (!['LOGIN', 'SETKEY', 'LOGOUT'].includes(name)) {
+          log(name, typeof args[0] === 'string' ? args[0].slice(0, 200) : '', out.length === 1 ? out[0].error : 'ok');
+        }
+        reply(ack, out);
+      });
+    }
+    if (testMode) hooks.attachSocketHooks(socket, reply);
+
+    const known = new Set([...Object.keys(handlers), ...(testMode ? ['TEST_NEXT_ACK', 'TEST_EMIT', 'TEST_DISCONNECT'] : [])]);
+    socket.onAny((name, ...args) => {
+      if (known.has(name)) return;
+      log('unknown event', String(name).slice(0, 64));
+      const ack = typeof args[args.length - 1] === 'function' ? args[args.length - 1] : null;
+      reply(ack, fail('unknown event'));
+    });
+
+    socket.on('disconnect', () => {
+      unbind(socket);
+      dropListeners(socket);
+    });
+  });
+
+  // Every tree write, from a socket or from an HTTP handler, ends here.
+  store.onChange(({ segs: top, before, after }) => {
+    for (const socket of watching) {
+      const user = socket.data.user;
+      const groups = new Map(); // raw path -> {segs, kinds}
+      for (const reg of socket.data.listeners.values()) {
+        if (!groups.has(reg.path)) groups.set(reg.path, { segs: reg.segs, kinds: new Set() });
+        groups.get(reg.path).kinds.add(reg.event);
+      }
+      for (const [raw, { segs: at, kinds }] of groups) {
+        let was;
+        let now;
+        let complete; // `now` is the whole value at `at`, not only the written part
+        if (isPrefix(at, top)) {
+          // The write is inside the listened node: compare just the written branch.
+          const rel = top.slice(at.length);
+          was = nest(rel, before);
+          now = nest(rel, after);
+          complete = rel.length === 0;
+        } else if (isPrefix(top, at)) {
+          const rel = at.slice(top.length);
+          was = getIn(before, rel);
+          now = getIn(after, rel);
+          complete = true;
+        } else {
+          continue;
+        }
+        if (!canRead(user, at)) continue;
+        was = filterView(user, at, was);
+        now = filterView(user, at, now);
+        if (deepEqual(was, now)) continue;
+        const send = (event, a0, key, value) => socket.emit('EVENT', { event, path: raw, args: [a0, key, value] });
+        for (const ev of childEvents(was, now)) {
+          if (kinds.has(ev.kind)) send(ev.kind, pathText([...at, ...ev.key.split('/')]), ev.key, ev.value);
+        }
+        if (kinds.has('CHANGE')) {
+          const full = complete ? now : filterView(user, at, store.read(at));
+          if (full === undefined) send('CHANGE', pathText(at), 'DELETE', { value: null });
+          else send('CHANGE', pathText(at), 'CHANGE', { value: full });
+        }
+      }
+    }
+  });
+}
+
+module.exports = { attachRealtime, KINDS };

@@ -1,0 +1,94 @@
+'use strict';
+// Starts the real server as a child process and talks to it with socket.io-client 2 (the same
+// Engine.IO revision 3 as the game) and fetch.
+
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+const ioClient = require('socket.io-client');
+
+const ENTRY = path.join(__dirname, '..', 'src', 'index.js');
+
+// Resolves once the server printed "listening on PORT".
+function startServer(args = []) {
+  const proc = spawn(process.execPath, [ENTRY, '--port', '0', ...(args.includes('--data') ? [] : ['--data', ':memory:']), ...args],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stdout = '';
+  let stderr = '';
+  proc.stderr.on('data', (d) => { stderr += d; });
+  return new Promise((resolve, reject) => {
+    proc.on('exit', (code) => reject(new Error(`server exited with ${code}: ${stderr}`)));
+    proc.stdout.on('data', (d) => {
+      stdout += d;
+      const m = /^listening on (\d+)\n/.exec(stdout);
+      if (!m) return;
+      const port = Number(m[1]);
+      resolve({
+        port,
+        url: `http://127.0.0.1:${port}`,
+        proc,
+        stdout: () => stdout,
+        stderr: () => stderr,
+        stop: () => new Promise((done) => {
+          if (proc.exitCode !== null) return done(proc.exitCode);
+          proc.removeAllListeners('exit');
+          proc.on('exit', (code) => done(code));
+          proc.kill('SIGTERM');
+        }),
+      });
+    });
+  });
+}
+
+// A connected client. `emit` resolves with the acknowledgement's argument list; `events` collects
+// every "EVENT" payload.
+function connect(server) {
+  const socket = ioClient(server.url, { transports: ['websocket'], reconnection: false, forceNew: true });
+  const client = {
+    socket,
+    events: [],
+    emit: (name, ...args) => new Promise((resolve) => socket.emit(name, ...args, (...ack) => resolve(ack))),
+    // Waits until `n` events arrived (or a short while), then returns and clears them.
+    async take(n = Infinity, ms = 300) {
+      const until = Date.now() + ms;
+      while (client.events.length < n && Date.now() < until) await sleep(10);
+      if (n !== Infinity) await sleep(30); // catch any extra event that should not be there
+      return client.events.splice(0);
+    },
+    close: () => socket.close(),
+  };
+  socket.on('EVENT', (e) => client.events.push(e));
+  return new Promise((resolve, reject) => {
+    socket.on('connect', () => resolve(client));
+    socket.on('connect_error', reject);
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function post(server, route, body, key) {
+  return fetch(server.url + route, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', ...(key ? { cookie: `auth_key=${key}; ` } : {}) },
+    body: JSON.stringify(body),
+  });
+}
+
+async function register(server, username, password = 'pw-' + username) {
+  const r = await post(server, '/store-api/auth/register',
+    { email: `${username}@example.com`, username, password, name: 'Name ' + username });
+  if (r.status !== 200) throw new Error(`register ${username}: ${r.status} ${await r.text()}`);
+  return password;
+}
+
+// Registers `username` and returns a client signed in as that user, with its key.
+async function signedIn(server, username) {
+  const password = await register(server, username);
+  const c = await connect(server);
+  const [e0, e1] = await c.emit('LOGIN', username, password);
+  if (e0.error !== undefined) throw new Error('login failed: ' + e0.error);
+  c.key = e1.key;
+  c.password = password;
+  return c;
+}
+
+module.exports = { startServer, connect, post, register, signedIn, sleep };
