@@ -95,6 +95,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   friend class SceneBuilder;
+  friend class SceneFileBuilder;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

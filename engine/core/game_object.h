@@ -120,6 +120,7 @@ class GameObject : public Object {
   friend class Scene;
   friend class Component;
   friend class SceneBuilder;
+  friend class SceneFileBuilder;
   GameObject(Scene& scene, std::string name);
   Component* Attach(std::unique_ptr<Component> c);
   void SetTransform(std::unique_ptr<Transform> t);

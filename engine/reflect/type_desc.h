@@ -110,6 +110,7 @@ template <class V>
 class OrderedMap {
  public:
   using value_type = std::pair<std::string, V>;
+  using mapped_type = V;
   V& operator[](const std::string& key) {
     for (auto& e : entries_)
       if (e.first == key) return e.second;

@@ -23,6 +23,8 @@ template <class T> struct IsShared : std::false_type {};
 template <class P> struct IsShared<std::shared_ptr<P>> : std::true_type { using Elem = P; };
 template <class T> struct IsHandle : std::false_type {};
 template <class P> struct IsHandle<Handle<P>> : std::true_type { using Elem = P; };
+template <class T> struct RefTarget { using type = std::remove_cv_t<std::remove_pointer_t<T>>; };
+template <class P> struct RefTarget<Handle<P>> { using type = P; };
 
 // Most-derived address of a (possibly polymorphic) object.
 template <class P>
@@ -82,8 +84,7 @@ struct DescMaker {
       d.listAppend = [](void* p) -> void* { return &static_cast<T*>(p)->emplace_back(); };
       d.listClear = [](void* p) { static_cast<T*>(p)->clear(); };
     } else if constexpr (detail::IsStdMap<T>::value || detail::IsOrderedMap<T>::value) {
-      using E = std::conditional_t<detail::IsStdMap<T>::value, typename detail::IsStdMap<T>::Elem,
-                                   typename detail::IsOrderedMap<T>::Elem>;
+      using E = typename T::mapped_type;
       d.kind = TypeKind::Map;
       d.ordered = detail::IsOrderedMap<T>::value;
       d.element = &TypeOf<E>();
@@ -118,8 +119,7 @@ struct DescMaker {
         sp = std::static_pointer_cast<P>(up);
       };
     } else if constexpr (detail::IsHandle<T>::value || (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>)) {
-      using P = std::conditional_t<detail::IsHandle<T>::value, typename detail::IsHandle<T>::Elem,
-                                   std::remove_cv_t<std::remove_pointer_t<T>>>;
+      using P = typename detail::RefTarget<T>::type;
       d.kind = TypeKind::ObjectRef;
       d.classCpp = typeid(P);
       d.name = detail::ClassDisplayName(typeid(P));

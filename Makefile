@@ -1,0 +1,27 @@
+# The two set-up commands of README.md, and the developer extras.
+# `make run`  installs what is missing, builds, starts the local backend and the game.
+# `make test` installs what is missing, builds both presets and runs every test.
+.PHONY: run test build bench bench-net fuzz clean
+
+run:
+	@scripts/run
+
+test:
+	@scripts/test
+
+build:
+	@scripts/bootstrap
+	@cmake --preset default >/dev/null && cmake --build --preset default
+
+bench: build
+	@scripts/bench
+
+bench-net:
+	@scripts/bootstrap
+	@bench/net/run.sh
+
+fuzz:
+	@scripts/fuzz
+
+clean:
+	rm -rf build

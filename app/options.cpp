@@ -1,0 +1,67 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace dressup {
+
+const char* Usage() {
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH]";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* flag) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = std::string(flag) + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--scene") {
+      auto* v = value("--scene");
+      if (!v) return std::nullopt;
+      o.scene = *v;
+    } else if (a == "--script") {
+      auto* v = value("--script");
+      if (!v) return std::nullopt;
+      o.script = *v;
+    } else if (a == "--data") {
+      auto* v = value("--data");
+      if (!v) return std::nullopt;
+      o.data = *v;
+    } else if (a == "--frames") {
+      auto* v = value("--frames");
+      if (!v) return std::nullopt;
+      int n = 0;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), n);
+      if (r.ec != std::errc() || r.ptr != v->data() + v->size() || n < 0) {
+        error = "--frames takes a whole number >= 0";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--size") {
+      auto* v = value("--size");
+      if (!v) return std::nullopt;
+      auto x = v->find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos ||
+          std::from_chars(v->data(), v->data() + x, w).ec != std::errc() ||
+          std::from_chars(v->data() + x + 1, v->data() + v->size(), h).ec != std::errc() || w <= 0 || h <= 0) {
+        error = "--size takes WIDTHxHEIGHT";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+    } else {
+      error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace dressup

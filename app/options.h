@@ -1,0 +1,23 @@
+// Command line of the dressup executable.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dressup {
+
+struct Options {
+  bool headless = false;
+  std::string scene = "demo";
+  std::string script;  // file
+  std::optional<int> frames;
+  std::string data;  // persistent data folder
+  int width = 1280, height = 720;
+};
+
+// Parses argv; on a bad command line returns nullopt and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* Usage();
+
+}  // namespace dressup

@@ -1,0 +1,88 @@
+#include "app/runner.h"
+
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+
+#include "app/demo_components.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/register_types.h"
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+#include "engine/platform/data_folder.h"
+
+namespace dressup {
+
+namespace {
+constexpr double kStep = 1.0 / 60.0;
+std::mutex outMutex;
+}  // namespace
+
+void RegisterAllTypes() {
+  engine::RegisterEngineTypes();
+  RegisterDemoTypes();
+}
+
+ScriptCommands AllCommands() { return ScriptCommands::Standard(); }
+
+int Run(const Options& options) {
+  // Every log line goes to standard output as "[level] text", from any thread.
+  auto sub = engine::Log::SubscribeThreaded([](const engine::LogMessage& m) {
+    std::lock_guard lock(outMutex);
+    std::cout << "[" << engine::LogTypeName(m.type) << "] " << m.text << std::endl;
+  });
+  engine::Log::SetCaptureStacks(false);
+  engine::MainThread::Capture();
+  if (!options.data.empty()) engine::DataFolder::Set(options.data);
+  RegisterAllTypes();
+
+  std::string scriptText;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+      engine::Log::Error("cannot read script " + options.script);
+      engine::Log::Unsubscribe(sub);
+      return 2;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    scriptText = ss.str();
+  }
+
+  int code = 0;
+  {
+    engine::Scene scene(options.scene);
+    engine::ScopedScene use(scene);
+    try {
+      engine::SceneLoader::Load(scene, options.scene);
+    } catch (const engine::SceneError& e) {
+      engine::Log::Error(e.what());
+      engine::Log::Unsubscribe(sub);
+      return 2;
+    }
+    ScriptContext ctx{scene, [&scene](int n) {
+                        for (int i = 0; i < n; ++i) scene.Tick(kStep);
+                      }};
+    if (!options.script.empty()) {
+      ScriptCommands commands = AllCommands();
+      for (const auto& line : ParseScript(scriptText)) {
+        try {
+          commands.Run(ctx, line.command, line.args);
+        } catch (const std::exception& e) {
+          engine::Log::Error(options.script + ":" + std::to_string(line.number) + ": " + e.what());
+          code = 2;
+          break;
+        }
+        if (ctx.quit) break;
+      }
+    }
+    if (code == 0 && !ctx.quit) ctx.runFrames(options.frames.value_or(options.script.empty() ? 60 : 0));
+    scene.SendApplicationQuit();
+  }
+  engine::Log::Unsubscribe(sub);
+  return code;
+}
+
+}  // namespace dressup

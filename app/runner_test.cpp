@@ -1,0 +1,123 @@
+// The dressup executable as a designer or a test uses it: scenes, scripts, exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "app/runner.h"
+#include "engine/assets/scene_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code;
+  std::string out;
+};
+
+RunResult RunGame(const std::string& args, const std::string& script = {}) {
+  static int n = 0;
+  fs::path dir = fs::temp_directory_path() / ("dressup-runner-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string cmd = std::string(DRESSUP_BINARY) + " --headless " + args;
+  if (!script.empty()) {
+    fs::path file = dir / ("s" + std::to_string(++n) + ".txt");
+    std::ofstream(file) << script;
+    cmd += " --script " + file.string();
+  }
+  cmd += " 2>&1";
+  RunResult r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf;
+  while (std::size_t got = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), got);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+
+TEST(ShippedScenes, EverySceneAndTemplateUnderAssetsLoads) {
+  dressup::RegisterAllTypes();
+  for (const auto& f : engine::SceneLoader::ValidateAll()) ADD_FAILURE() << f;
+}
+
+TEST(Runner, DemoShowsLifecycleTimerRoutineAndEventList) {
+  auto r = RunGame("--scene demo --frames 120");
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"[info] Demo Awake", "[info] Demo OnEnable", "[info] Demo Start", "[info] tick 3",
+                           "[info] blink 4 shown", "[info] blinking done", "[info] Counter value 10",
+                           "[info] Lamp Awake", "[info] Demo OnDestroy"})
+    EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+  EXPECT_LT(r.out.find("[info] Demo Awake"), r.out.find("[info] Demo Start"));
+}
+
+TEST(Runner, ScriptCommands) {
+  auto r = RunGame("--scene demo",
+                   "# comments and blank lines are skipped\n\n"
+                   "echo hello there\n"
+                   "call Demo Counter.Add 5\n"
+                   "call Demo Counter.Add 2.6\n"
+                   "call Demo Counter.Get\n"
+                   "set Demo/Ticker Ticker.ticks 1\n"
+                   "set Demo Counter.value 40\n"
+                   "call Demo/Lamp GameObject.SetActive true\n"
+                   "wait 0.6\n"
+                   "dump Demo/Ticker\n"
+                   "find Counter\n"
+                   "find LifecycleLogger\n"
+                   "frames 2\n"
+                   "quit\n"
+                   "echo never\n");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "[echo] hello there")) << r.out;
+  EXPECT_TRUE(Has(r.out, "[info] Counter value 5"));
+  EXPECT_TRUE(Has(r.out, "[info] Counter value 8")) << "2.6 picks the float overload, rounded";
+  EXPECT_TRUE(Has(r.out, "[result] 8"));
+  EXPECT_TRUE(Has(r.out, "[info] Lamp Awake"));
+  EXPECT_TRUE(Has(r.out, "[info] tick 1"));
+  EXPECT_TRUE(Has(r.out, "[info] Counter value 50")) << "onDone after one tick adds 10 to 40";
+  EXPECT_NE(r.out.find(R"([dump] {"name":"Ticker","path":"Demo/Ticker")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("type":"dressup.Ticker","enabled":true,"period":0.5,"ticks":1,"count":1)"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "[find] Demo"));
+  EXPECT_TRUE(Has(r.out, "[find] Demo/Lamp")) << "hidden or shown";
+  EXPECT_TRUE(Has(r.out, "[find] Demo/Row2/Label"));
+  EXPECT_FALSE(Has(r.out, "[echo] never"));
+}
+
+TEST(Runner, BadInputExitsWithTwoAndSaysWhere) {
+  struct Case {
+    std::string args, script, expected;
+  };
+  const Case cases[] = {
+      {"--scene demo", "echo ok\nexplode now\n", ".txt:2: unknown command 'explode'"},
+      {"--scene demo", "frames many\n", ":1: frames takes a whole number >= 0"},
+      {"--scene demo", "wait -1\n", ":1: wait takes seconds >= 0"},
+      {"--scene demo", "call Nowhere Counter.Add 1\n", ":1: no object at path 'Nowhere'"},
+      {"--scene demo", "call Demo Counter.Explode\n", ":1: unknown operation dressup.Counter.Explode"},
+      {"--scene demo", "call Demo Counter.Add \"x\"\n", ":1: no overload of dressup.Counter.Add takes (string)"},
+      {"--scene demo", "call Demo Counter.Add {oops\n", ":1: argument is not JSON"},
+      {"--scene demo", "set Demo Counter.nothing 1\n", ":1: unknown field 'nothing' on dressup.Counter"},
+      {"--scene demo", "set Demo Counter.value \"ten\"\n", ":1: expected a whole number"},
+      {"--scene demo", "dump Demo/Nope\n", ":1: no object at path 'Demo/Nope'"},
+      {"--scene demo", "find Ghost\n", ":1: unknown type 'Ghost'"},
+      {"--scene demo", "call Demo NoSuchType.Go\n", ":1: unknown type 'NoSuchType'"},
+      {"--scene no-such-scene", "", "cannot read the scene file"},
+      {"--scene demo --frames x", "", "--frames takes a whole number"},
+      {"--bogus", "", "unknown argument '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script.empty() ? c.args : c.script);
+    auto r = RunGame(c.args, c.script);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
