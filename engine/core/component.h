@@ -64,6 +64,11 @@ class Component : public Object {
 
   virtual std::uint32_t HookMask() const { return 0; }
 
+  // Components come from size-class pools: components of one class sit side by side, so the
+  // per-frame pass over thousands of them streams through memory.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   // Components of the own object and its relatives (base types match derived ones).
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInParent(bool includeHidden = true) const;

@@ -209,7 +209,14 @@ void Scene::RunPendingStarts() {
 void Scene::UpdateAll() {
   // Components listed during this pass (re-enabled ones) run from the next frame on.
   const std::size_t n = updateList_.size();
+  // Components are spread over the heap; fetching a few ahead keeps large scenes linear.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && updateList_[i + kAhead]) {
+      const char* p = reinterpret_cast<const char*>(updateList_[i + kAhead]);
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + 64);  // a component's own fields usually start on the next line
+    }
     Component* c = updateList_[i];
     if (!c) continue;
     try {
@@ -222,7 +229,9 @@ void Scene::UpdateAll() {
 
 void Scene::LateUpdateAll() {
   const std::size_t n = lateList_.size();
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && lateList_[i + kAhead]) __builtin_prefetch(lateList_[i + kAhead]);
     Component* c = lateList_[i];
     if (!c) continue;
     try {
