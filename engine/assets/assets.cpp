@@ -40,6 +40,7 @@ struct Store {
   std::vector<LoaderEntry> loaders;
   std::vector<std::unique_ptr<Object>> owned;
   std::map<std::pair<const TypeInfo*, std::string>, Handle<Object>> byName;
+  std::map<std::pair<const TypeInfo*, fs::path>, Handle<Object>> byFile;  // one object per file
   std::unique_ptr<Scene> templateHolder;
   std::map<std::string, std::unique_ptr<GameObject>> templates;
 };
@@ -200,11 +201,17 @@ Object* Assets::Load(const TypeInfo& type, std::string_view name) {
       bool fits = false;
       for (const auto& e : l.extensions) fits |= e == ext;
       if (!fits) continue;
+      if (Object* same = s.byFile[{l.type, it->second}].get()) {
+        s.byName[{&type, key}] = same;
+        return same;
+      }
       auto obj = l.loader(it->second, name);
       if (!obj) continue;
-      obj->setName(key);
       if (!obj->type().IsA(type)) continue;
-      return Remember(type, name, std::move(obj));
+      obj->setName(it->second.stem().string());
+      Object* out = Remember(type, name, std::move(obj));
+      s.byFile[{l.type, it->second}] = out;
+      return out;
     }
   }
   Log::Warning("Assets: no " + type.name + " named '" + key + "'");
@@ -309,6 +316,7 @@ void Assets::Clear() {
   s.templates.clear();
   s.templateHolder.reset();
   s.byName.clear();
+  s.byFile.clear();
   s.owned.clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -40,6 +41,9 @@ class Object {
   template <class F>
   static void ForEach(F&& f);
   static std::size_t LiveCount();
+  // Every loaded instance of T: in the scene or not (templates, assets) — base types match.
+  template <class T>
+  static std::vector<T*> FindObjectsOfTypeAll();
 
  private:
   static Object* SlotObject(std::uint32_t slot);
@@ -55,6 +59,15 @@ void Object::ForEach(F&& f) {
   const std::uint32_t n = SlotCount();
   for (std::uint32_t i = 1; i < n; ++i)
     if (Object* o = SlotObject(i)) f(*o);
+}
+
+template <class T>
+std::vector<T*> Object::FindObjectsOfTypeAll() {
+  std::vector<T*> out;
+  ForEach([&](Object& o) {
+    if (auto* t = dynamic_cast<T*>(&o)) out.push_back(t);
+  });
+  return out;
 }
 
 }  // namespace engine
