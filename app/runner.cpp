@@ -6,12 +6,18 @@
 #include <sstream>
 
 #include "app/demo_components.h"
+#include "app/host.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/register_types.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/device.h"
+#include "engine/time/time.h"
+
+#include <chrono>
+#include <thread>
 
 namespace dressup {
 
@@ -20,12 +26,13 @@ constexpr double kStep = 1.0 / 60.0;
 std::mutex outMutex;
 }  // namespace
 
-void RegisterAllTypes() {
-  engine::RegisterEngineTypes();
-  RegisterDemoTypes();
-}
+void AddUiCommands(ScriptCommands& commands);
 
-ScriptCommands AllCommands() { return ScriptCommands::Standard(); }
+ScriptCommands AllCommands() {
+  ScriptCommands c = ScriptCommands::Standard();
+  AddUiCommands(c);
+  return c;
+}
 
 int Run(const Options& options) {
   // Every log line goes to standard output as "[level] text", from any thread.
@@ -55,6 +62,7 @@ int Run(const Options& options) {
   {
     engine::Scene scene(options.scene);
     engine::ScopedScene use(scene);
+    auto host = Host::Open(options, scene);
     try {
       engine::SceneLoader::Load(scene, options.scene);
     } catch (const engine::SceneError& e) {
@@ -78,7 +86,22 @@ int Run(const Options& options) {
         if (ctx.quit) break;
       }
     }
-    if (code == 0 && !ctx.quit) ctx.runFrames(options.frames.value_or(options.script.empty() ? 60 : 0));
+    const bool windowed = host && !host->headless() && options.script.empty() && !options.frames;
+    if (windowed) {
+      // A real window: real time, about 60 frames a second, until the player closes it.
+      auto last = std::chrono::steady_clock::now();
+      while (!host->QuitRequested()) {
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        scene.Tick(std::min(dt, 0.1));
+        auto spent = std::chrono::steady_clock::now() - now;
+        auto frame = std::chrono::microseconds(16667);
+        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+      }
+    } else if (code == 0 && !ctx.quit) {
+      ctx.runFrames(options.frames.value_or(options.script.empty() ? 60 : 0));
+    }
     scene.SendApplicationQuit();
   }
   engine::Log::Unsubscribe(sub);

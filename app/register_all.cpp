@@ -1,0 +1,63 @@
+// Every reflected type of the engine and the game, base classes first. Which modules are
+// in the build is decided by CMake (DRESSUP_HAVE_<MODULE>).
+#include "app/runner.h"
+#include "app/demo_components.h"
+#include "engine/core/register_types.h"
+
+#if DRESSUP_HAVE_RENDER
+#include "engine/render/register_types.h"
+#endif
+#if DRESSUP_HAVE_UI
+#include "engine/ui/register_types.h"
+#endif
+#if DRESSUP_HAVE_DB
+#include "db/register_types.h"
+#endif
+#if DRESSUP_HAVE_EVENTS
+#include "events/register_types.h"
+#endif
+#if DRESSUP_HAVE_VARS
+#include "vars/register_types.h"
+#endif
+#if DRESSUP_HAVE_LANG
+#include "lang/register_types.h"
+#endif
+#if DRESSUP_HAVE_MARKET
+#include "market/register_types.h"
+#endif
+#if DRESSUP_HAVE_AVATAR
+#include "avatar/register_types.h"
+#endif
+
+namespace dressup {
+
+void RegisterAllTypes() {
+  engine::RegisterEngineTypes();
+#if DRESSUP_HAVE_RENDER
+  engine::RegisterRenderTypes();
+#endif
+#if DRESSUP_HAVE_UI
+  engine::RegisterUiTypes();
+#endif
+#if DRESSUP_HAVE_DB
+  Loom::DB::RegisterDbTypes();
+#endif
+#if DRESSUP_HAVE_EVENTS
+  Loom::GMES::RegisterEventsTypes();
+#endif
+#if DRESSUP_HAVE_VARS
+  Loom::VAR::RegisterVarsTypes();
+#endif
+#if DRESSUP_HAVE_LANG
+  Loom::DIL::RegisterLangTypes();
+#endif
+#if DRESSUP_HAVE_MARKET
+  Loom::MKT::RegisterMarketTypes();
+#endif
+#if DRESSUP_HAVE_AVATAR
+  Loom::Avatar::RegisterAvatarTypes();
+#endif
+  RegisterDemoTypes();
+}
+
+}  // namespace dressup
