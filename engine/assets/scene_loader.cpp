@@ -41,8 +41,8 @@ bool ReadFile(const std::filesystem::path& p, std::string& out) {
   return true;
 }
 
-const std::unordered_set<std::string> kObjectKeys = {"name", "active", "layer", "tag", "transform",
-                                                     "components", "children", "template", "set"};
+const std::unordered_set<std::string> kObjectKeys = {"name",     "active",   "layer",    "tag", "transform",
+                                                     "components", "children", "template", "set", "$comment"};
 
 }  // namespace
 
@@ -187,7 +187,7 @@ class SceneFileBuilder {
         Component& c = *node.components[i];
         const std::string at = node.where + "/components/" + std::to_string(i);
         for (auto it = comps[i].begin(); it != comps[i].end(); ++it) {
-          if (it.key() == "type") continue;
+          if (it.key() == "type" || it.key() == "$comment") continue;
           if (it.key() == "enabled") {
             if (!it.value().is_boolean()) Fail(at + "/enabled", "enabled is true or false");
             c.enabled_ = it.value().get<bool>();

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Acknowledged Socket.IO round trips: our client vs socket.io-client@2, same server, same run.
+# Builds the benchmark, starts the reference server on a free port, runs every case for both
+# clients, prints a table and ends with one line for the sequential case:
+#   roundtrips_per_s ours=N js=M ratio=R
+# Env: BUILD_DIR (default build/default), SECONDS_PER_CASE (default 3), FRAME_US (default 1000).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build/default}
+seconds=${SECONDS_PER_CASE:-3}
+frame_us=${FRAME_US:-1000}
+
+if [ ! -f "$build/build.ninja" ]; then cmake --preset default -S "$root" >&2; fi
+cmake --build "$build" --target net_roundtrip_bench >&2
+bench=$(find "$build" -type f -name net_roundtrip_bench -perm -u+x | head -n 1)
+if [ ! -d "$root/server/node_modules/socket.io-client" ]; then (cd "$root/server" && npm ci >&2); fi
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Server log lines go to a file: one line per GET would otherwise cost the server a write each.
+node "$root/server/src/index.js" --port 0 --data :memory: >"$work/stdout" 2>"$work/stderr" &
+server_pid=$!
+port=""
+for _ in $(seq 1 200); do
+  port=$(sed -n 's/^listening on \([0-9]*\)$/\1/p' "$work/stdout")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+if [ -z "$port" ]; then echo "server did not start: $(cat "$work/stderr")" >&2; exit 1; fi
+url="ws://127.0.0.1:$port"
+
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+printf '%-11s %-12s %12s %16s\n' client case roundtrips/s cpu_us/roundtrip >&2
+declare -A rate
+for mode in sequential inflight10 clients100; do
+  ours=$("$bench" "$url" "$mode" "$seconds" 2>/dev/null | tail -n 1)
+  js=$(node "$root/bench/net/js_client.js" "$url" "$mode" "$seconds" | tail -n 1)
+  rate[ours_$mode]=$(field roundtrips_per_s "$ours")
+  rate[js_$mode]=$(field roundtrips_per_s "$js")
+  printf '%-11s %-12s %12s %16s\n' ours "$mode" "${rate[ours_$mode]}" "$(field cpu_us_per_roundtrip "$ours")" >&2
+  printf '%-11s %-12s %12s %16s\n' js "$mode" "${rate[js_$mode]}" "$(field cpu_us_per_roundtrip "$js")" >&2
+  if [ "$mode" != sequential ]; then
+    # The game drains its queue once per frame; hand-offs are then batched per frame.
+    framed=$("$bench" "$url" "$mode" "$seconds" "$frame_us" 2>/dev/null | tail -n 1)
+    printf '%-11s %-12s %12s %16s\n' "ours/frame" "$mode" "$(field roundtrips_per_s "$framed")" \
+      "$(field cpu_us_per_roundtrip "$framed")" >&2
+  fi
+done
+
+ours=${rate[ours_sequential]}
+js=${rate[js_sequential]}
+echo "roundtrips_per_s ours=$ours js=$js ratio=$(awk -v a="$ours" -v b="$js" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')"

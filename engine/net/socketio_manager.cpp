@@ -1,0 +1,607 @@
+// The only translation unit that includes Beast and Asio for the client (they are heavy to
+// compile); everything here runs on the manager's I/O thread unless marked otherwise.
+#include "engine/net/socketio_manager.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include "engine/log/log.h"
+
+namespace engine::net {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+struct ParsedUrl {
+  bool tls = false;
+  std::string host;
+  std::string port;
+  std::string target;
+  std::string display;  // scheme://host:port, for log lines
+};
+
+std::optional<ParsedUrl> ParseUrl(const std::string& url, int revision, std::string* error) {
+  ParsedUrl out;
+  std::string_view rest = url;
+  auto strip = [&](std::string_view scheme) {
+    if (rest.substr(0, scheme.size()) != scheme) return false;
+    rest.remove_prefix(scheme.size());
+    return true;
+  };
+  if (strip("wss://") || strip("https://")) out.tls = true;
+  else if (!strip("ws://") && !strip("http://")) {
+    *error = "the address must start with ws:// or wss://";
+    return std::nullopt;
+  }
+  std::size_t hostEnd;
+  if (!rest.empty() && rest.front() == '[') {  // IPv6 literal
+    hostEnd = rest.find(']');
+    if (hostEnd == std::string_view::npos) {
+      *error = "unterminated IPv6 address";
+      return std::nullopt;
+    }
+    out.host = std::string(rest.substr(1, hostEnd - 1));
+    ++hostEnd;
+  } else {
+    hostEnd = rest.find_first_of(":/?");
+    if (hostEnd == std::string_view::npos) hostEnd = rest.size();
+    out.host = std::string(rest.substr(0, hostEnd));
+  }
+  if (out.host.empty()) {
+    *error = "no host";
+    return std::nullopt;
+  }
+  rest.remove_prefix(hostEnd);
+  out.port = out.tls ? "443" : "80";
+  if (!rest.empty() && rest.front() == ':') {
+    std::size_t portEnd = rest.find_first_of("/?");
+    if (portEnd == std::string_view::npos) portEnd = rest.size();
+    out.port = std::string(rest.substr(1, portEnd - 1));
+    rest.remove_prefix(portEnd);
+    if (out.port.empty() || out.port.find_first_not_of("0123456789") != std::string::npos) {
+      *error = "bad port";
+      return std::nullopt;
+    }
+  }
+  out.target = std::string(rest);
+  if (out.target.empty() || out.target == "/") out.target = "/socket.io/";
+  if (out.target.front() == '?') out.target = "/socket.io/" + out.target;
+  if (out.target.find("EIO=") == std::string::npos) {
+    out.target += out.target.find('?') == std::string::npos ? '?' : '&';
+    out.target += "EIO=" + std::to_string(revision) + "&transport=websocket";
+  }
+  out.display = std::string(out.tls ? "wss://" : "ws://") + out.host + ":" + out.port;
+  return out;
+}
+
+// A bare socket on the io_context's own executor: beast::tcp_stream's timeouts would duplicate
+// the attempt timer and its type-erased executor costs on every read and write.
+using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+using PlainWs = websocket::stream<Socket>;
+using TlsWs = websocket::stream<asio::ssl::stream<Socket>>;
+
+// One connection attempt and, if it succeeds, its session. A new one per attempt, so late
+// completions of an old attempt are recognised (they no longer match Impl::session) and dropped.
+struct Session {
+  Session(asio::io_context& ioc, asio::ssl::context* tls) : resolver(ioc) {
+    if (tls) tlsWs.emplace(ioc.get_executor(), *tls);
+    else plainWs.emplace(ioc.get_executor());
+  }
+  template <class Fn>
+  void With(Fn&& fn) {
+    if (plainWs) fn(*plainWs);
+    else fn(*tlsWs);
+  }
+  Socket& Tcp() { return plainWs ? plainWs->next_layer() : tlsWs->next_layer().next_layer(); }
+  void CloseTcp() {
+    error_code ignored;
+    Tcp().close(ignored);
+  }
+
+  std::optional<PlainWs> plainWs;
+  std::optional<TlsWs> tlsWs;
+  tcp::resolver resolver;
+  beast::flat_buffer buffer;
+  std::deque<std::string> writes;
+  bool writing = false;
+  bool upgraded = false;   // WebSocket handshake done
+  bool handshook = false;  // Engine.IO open packet seen
+  bool connected = false;  // namespace joined ("40")
+  bool awaitingPong = false;
+};
+
+std::string Describe(const error_code& ec) {
+  std::string text = ec.message();
+  if (ec.category() == asio::error::get_ssl_category()) {
+    // OpenSSL's reason ("certificate verify failed") is clearer than the category text alone.
+    char reason[256];
+    ERR_error_string_n(static_cast<unsigned long>(ec.value()), reason, sizeof reason);
+    text += std::string(" [") + reason + "]";
+  }
+  return text;
+}
+
+}  // namespace
+
+struct SocketIoThread::Impl {
+  explicit Impl(std::chrono::milliseconds timeout) : stopTimeout(timeout), work(asio::make_work_guard(ioc)) {
+    thread = std::thread([this] {
+      try {
+        ioc.run();
+      } catch (const std::exception& e) {
+        Log::Exception(e);
+      }
+      std::lock_guard lock(doneMutex);
+      done = true;
+      doneChanged.notify_all();
+    });
+  }
+  ~Impl() {
+    work.reset();  // run() returns once the last clean close completes...
+    {
+      std::unique_lock lock(doneMutex);
+      doneChanged.wait_for(lock, stopTimeout, [this] { return done; });
+    }
+    ioc.stop();  // ...or is abandoned after stopTimeout
+    thread.join();
+  }
+  std::chrono::milliseconds stopTimeout;
+  asio::io_context ioc{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work;
+  std::thread thread;
+  std::mutex doneMutex;
+  std::condition_variable doneChanged;
+  bool done = false;
+};
+
+SocketIoThread::SocketIoThread(std::chrono::milliseconds stopTimeout) : impl_(std::make_unique<Impl>(stopTimeout)) {}
+
+SocketIoThread::~SocketIoThread() {
+  if (std::this_thread::get_id() == impl_->thread.get_id()) {
+    // Joining ourselves would deadlock; leaking is the only safe way out of this misuse.
+    Log::Error("Socket.IO I/O thread destroyed from its own callback; it is leaked");
+    (void)impl_.release();
+  }
+}
+
+struct SocketIoManager::Impl final : SocketIoSocket::Sender, std::enable_shared_from_this<SocketIoManager::Impl> {
+  Impl(SocketIoOptions opts, asio::io_context& context)
+      : options(std::move(opts)),
+        ioc(context),
+        socket(std::make_unique<SocketIoSocket>(*this, options.ackExpiry)),
+        backoff(options.reconnectDelay),
+        connectTimer(ioc), reconnectTimer(ioc), pingTimer(ioc), pongTimer(ioc), ackTimer(ioc) {}
+
+  // --- any thread ---
+  void Send(std::string packet) override {
+    std::lock_guard lock(outMutex);
+    if (closing) return;
+    outQueue.push_back(std::move(packet));
+    if (!flushPosted) {
+      flushPosted = true;
+      asio::post(ioc, [this, self = shared_from_this()] { Flush(); });
+    }
+  }
+
+  void Open();
+  void Close();
+
+  // --- I/O thread ---
+  void Flush();
+  void StartAttempt();
+  void OnTcpConnected(const std::shared_ptr<Session>& s);
+  void UpgradeWebSocket(const std::shared_ptr<Session>& s);
+  void Read(const std::shared_ptr<Session>& s);
+  void HandleFrame(const std::shared_ptr<Session>& s, std::string_view text);
+  void HandleMessage(const std::shared_ptr<Session>& s, std::string_view text);
+  void Write(const std::shared_ptr<Session>& s, std::string packet);
+  void WriteNext(const std::shared_ptr<Session>& s);
+  void SchedulePing(const std::shared_ptr<Session>& s);
+  void ArmServerPingWatchdog(const std::shared_ptr<Session>& s);
+  void Fail(const std::shared_ptr<Session>& s, const std::string& reason);
+  void ScheduleReconnect();
+  void SweepAcks();
+  void Stop();
+
+  SocketIoOptions options;
+  std::optional<ParsedUrl> url;
+  asio::ssl::context tls{asio::ssl::context::tls_client};
+  asio::io_context& ioc;
+  std::unique_ptr<SocketIoSocket> socket;
+  Backoff backoff;
+  std::shared_ptr<Session> session;
+  EioHandshake handshake;
+  bool stopping = false;
+  asio::steady_timer connectTimer, reconnectTimer, pingTimer, pongTimer, ackTimer;
+
+  std::mutex outMutex;  // guards the three below
+  std::vector<std::string> outQueue;
+  bool flushPosted = false;
+  bool closing = false;
+  std::vector<std::string> flushBatch;  // I/O thread only; swapped with outQueue to keep capacity
+
+  std::atomic<bool> opened{false}, closed{false};
+  std::thread::id ioThread;
+  std::mutex stoppedMutex;
+  std::condition_variable stoppedChanged;
+  bool stopped = false;  // Stop() has run: no callback of ours runs any more
+};
+
+void SocketIoManager::Impl::Open() {
+  if (options.protocolRevision != 3 && options.protocolRevision != 4) {
+    Log::Warning("Socket.IO: Engine.IO revision " + std::to_string(options.protocolRevision) +
+                 " is not supported (3 or 4); using 3");
+    options.protocolRevision = 3;
+  }
+  std::string error;
+  url = ParseUrl(options.url, options.protocolRevision, &error);
+  if (!url) {
+    Log::Warning("Socket.IO: cannot use address \"" + options.url + "\": " + error + "; not connecting");
+    return;
+  }
+  if (url->tls) {
+    if (options.verifyTls) {
+      tls.set_verify_mode(asio::ssl::verify_peer);
+      error_code ec;
+      tls.set_default_verify_paths(ec);
+      if (!options.tlsCaFile.empty()) {
+        tls.load_verify_file(options.tlsCaFile, ec);
+        if (ec) Log::Warning("Socket.IO: cannot read CA file " + options.tlsCaFile + ": " + Describe(ec));
+      }
+    } else {
+      tls.set_verify_mode(asio::ssl::verify_none);
+      Log::Warning("Socket.IO: TLS certificate verification is OFF for " + url->display);
+    }
+  }
+  asio::post(ioc, [this, self = shared_from_this()] {
+    StartAttempt();
+    SweepAcks();
+  });
+}
+
+void SocketIoManager::Impl::Close() {
+  if (!closed.exchange(true)) {
+    {
+      std::lock_guard lock(outMutex);
+      closing = true;
+    }
+    if (opened) asio::post(ioc, [this, self = shared_from_this()] { Stop(); });
+  }
+  if (!opened || std::this_thread::get_id() == ioThread) return;
+  std::unique_lock lock(stoppedMutex);
+  // Stop() itself is quick; only a callback that blocks the I/O thread could hold it up.
+  if (!stoppedChanged.wait_for(lock, std::max(options.closeTimeout, std::chrono::milliseconds{1000}),
+                               [this] { return stopped; })) {
+    Log::Warning("Socket.IO: a callback is holding up the I/O thread; closing without waiting for it");
+  }
+}
+
+void SocketIoManager::Impl::Stop() {
+  stopping = true;
+  for (auto* timer : {&connectTimer, &reconnectTimer, &pingTimer, &pongTimer, &ackTimer}) timer->cancel();
+  std::shared_ptr<Session> s = std::move(session);
+  if (s) {
+    s->resolver.cancel();
+    if (s->upgraded) {
+      s->With([&](auto& ws) {
+        websocket::stream_base::timeout timeouts{};
+        timeouts.handshake_timeout = options.closeTimeout;
+        timeouts.idle_timeout = websocket::stream_base::none();
+        ws.set_option(timeouts);
+        ws.async_close(websocket::close_code::normal, [s](error_code) { s->CloseTcp(); });
+      });
+    } else {
+      s->CloseTcp();
+    }
+  }
+  std::lock_guard lock(stoppedMutex);
+  stopped = true;
+  stoppedChanged.notify_all();
+}
+
+void SocketIoManager::Impl::Flush() {
+  {
+    std::lock_guard lock(outMutex);
+    flushBatch.swap(outQueue);
+    flushPosted = false;
+  }
+  const std::shared_ptr<Session>& s = session;
+  if (!s || !s->connected) {
+    if (!flushBatch.empty() && !stopping) {
+      Log::Warning("Socket.IO: " + std::to_string(flushBatch.size()) + " packet(s) lost with the connection");
+    }
+  } else {
+    for (auto& packet : flushBatch) s->writes.push_back(std::move(packet));
+    WriteNext(s);
+  }
+  flushBatch.clear();
+}
+
+void SocketIoManager::Impl::StartAttempt() {
+  if (stopping) return;
+  auto s = std::make_shared<Session>(ioc, url->tls ? &tls : nullptr);
+  session = s;
+  connectTimer.expires_after(options.connectTimeout);
+  connectTimer.async_wait([this, s, self = shared_from_this()](error_code ec) {
+    if (ec || s != session || s->connected) return;
+    Fail(s, "no answer within " + std::to_string(options.connectTimeout.count()) + " ms");
+  });
+  error_code ec;
+  auto address = asio::ip::make_address(url->host, ec);
+  if (!ec) {
+    auto port = static_cast<unsigned short>(std::stoul(url->port));
+    s->Tcp().async_connect(tcp::endpoint(address, port), [this, s, self = shared_from_this()](error_code ec) {
+      if (s != session) return;
+      if (ec) return Fail(s, ec.message());
+      OnTcpConnected(s);
+    });
+    return;
+  }
+  s->resolver.async_resolve(url->host, url->port, [this, s, self = shared_from_this()](error_code ec, tcp::resolver::results_type results) {
+    if (s != session) return;
+    if (ec) return Fail(s, "cannot resolve " + url->host + ": " + ec.message());
+    asio::async_connect(s->Tcp(), results, [this, s, self = shared_from_this()](error_code ec, const tcp::endpoint&) {
+      if (s != session) return;
+      if (ec) return Fail(s, ec.message());
+      OnTcpConnected(s);
+    });
+  });
+}
+
+void SocketIoManager::Impl::OnTcpConnected(const std::shared_ptr<Session>& s) {
+  error_code ignored;
+  s->Tcp().set_option(tcp::no_delay(true), ignored);  // one small frame per packet: no Nagle wait
+  if (!s->tlsWs) return UpgradeWebSocket(s);
+  auto& stream = s->tlsWs->next_layer();
+  error_code notAddress;
+  asio::ip::make_address(url->host, notAddress);
+  if (notAddress) SSL_set_tlsext_host_name(stream.native_handle(), url->host.c_str());
+  if (options.verifyTls) stream.set_verify_callback(asio::ssl::host_name_verification(url->host));
+  stream.async_handshake(asio::ssl::stream_base::client, [this, s, self = shared_from_this()](error_code ec) {
+    if (s != session) return;
+    if (ec) return Fail(s, "TLS handshake failed: " + Describe(ec));
+    UpgradeWebSocket(s);
+  });
+}
+
+void SocketIoManager::Impl::UpgradeWebSocket(const std::shared_ptr<Session>& s) {
+  s->With([&](auto& ws) {
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = websocket::stream_base::none();  // the attempt's own timer covers it
+    timeouts.idle_timeout = websocket::stream_base::none();       // Engine.IO pings instead
+    timeouts.keep_alive_pings = false;
+    ws.set_option(timeouts);
+    ws.set_option(websocket::stream_base::decorator(
+        [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "dressup-socketio"); }));
+    ws.read_message_max(options.maxFrameBytes);
+    ws.text(true);
+    ws.async_handshake(url->host + ":" + url->port, url->target, [this, s, self = shared_from_this()](error_code ec) {
+      if (s != session) return;
+      if (ec) return Fail(s, "WebSocket upgrade failed: " + Describe(ec));
+      s->upgraded = true;
+      Read(s);
+    });
+  });
+}
+
+void SocketIoManager::Impl::Read(const std::shared_ptr<Session>& s) {
+  s->With([&](auto& ws) {
+    ws.async_read(s->buffer, [this, s, self = shared_from_this()](error_code ec, std::size_t) {
+      if (s != session) return;
+      if (ec == websocket::error::message_too_big) {
+        Log::Warning("Socket.IO: refused a frame larger than " + std::to_string(options.maxFrameBytes) +
+                     " bytes from " + url->display);
+        return Fail(s, "frame too large");
+      }
+      if (ec) return Fail(s, ec == websocket::error::closed ? "closed by the server" : Describe(ec));
+      bool text = true;
+      s->With([&](auto& w) { text = w.got_text(); });
+      auto data = s->buffer.cdata();
+      std::string_view frame(static_cast<const char*>(data.data()), data.size());
+      if (text) HandleFrame(s, frame);
+      else Log::Warning("Socket.IO: binary frame ignored (" + std::to_string(frame.size()) + " bytes)");
+      s->buffer.consume(s->buffer.size());
+      if (s->buffer.capacity() > 256 * 1024) s->buffer.shrink_to_fit();  // after a rare big frame
+      if (s == session) Read(s);
+    });
+  });
+}
+
+void SocketIoManager::Impl::HandleFrame(const std::shared_ptr<Session>& s, std::string_view text) {
+  if (text.empty()) {
+    Log::Warning("Socket.IO: empty frame ignored");
+    return;
+  }
+  switch (static_cast<EioType>(text[0])) {
+    case EioType::Open: {
+      if (s->handshook) {
+        Log::Warning("Socket.IO: second open packet ignored");
+        return;
+      }
+      std::string error;
+      auto parsed = ParseHandshake(text.substr(1), &error);
+      if (!parsed) {
+        Log::Warning("Socket.IO: bad open packet from " + url->display + " (" + error +
+                     "): " + std::string(text.substr(0, 200)));
+        return Fail(s, "bad open packet");
+      }
+      handshake = *parsed;
+      s->handshook = true;
+      if (options.protocolRevision >= 4) {
+        Write(s, "40");  // revision 4 joins the namespace on request only
+        ArmServerPingWatchdog(s);
+      } else {
+        SchedulePing(s);  // revision 3: the server joins us itself and sends "40"
+      }
+      return;
+    }
+    case EioType::Close: return Fail(s, "the server closed the session");
+    case EioType::Ping:
+      Write(s, "3" + std::string(text.substr(1)));
+      if (options.protocolRevision >= 4) ArmServerPingWatchdog(s);
+      return;
+    case EioType::Pong:
+      s->awaitingPong = false;
+      pongTimer.cancel();
+      return;
+    case EioType::Message: return HandleMessage(s, text.substr(1));
+    case EioType::Upgrade:
+    case EioType::Noop: return;
+  }
+  Log::Warning("Socket.IO: not an Engine.IO packet; ignored: " + std::string(text.substr(0, 200)));
+}
+
+void SocketIoManager::Impl::HandleMessage(const std::shared_ptr<Session>& s, std::string_view text) {
+  if (!s->handshook) {
+    Log::Warning("Socket.IO: message before the open packet ignored");
+    return;
+  }
+  std::string error;
+  auto packet = ParseSioPacket(text, &error);
+  if (!packet) {
+    Log::Warning("Socket.IO: bad packet (" + error + "); ignored: " + std::string(text.substr(0, 200)));
+    return;
+  }
+  if (packet->nsp != "/") {
+    Log::Warning("Socket.IO: packet for namespace " + std::string(packet->nsp) + " ignored");
+    return;
+  }
+  switch (packet->type) {
+    case SioType::Connect:
+      if (s->connected) return;
+      s->connected = true;
+      connectTimer.cancel();
+      backoff.Reset();
+      Log::Info("Socket.IO: connected to " + url->display + " (sid " + handshake.sid + ")");
+      socket->HandleConnected();
+      return;
+    case SioType::Disconnect: return Fail(s, "the server disconnected the socket");
+    default:
+      if (!s->connected) {
+        Log::Warning("Socket.IO: packet before the namespace connect ignored");
+        return;
+      }
+      socket->HandlePacket(*packet);
+  }
+}
+
+void SocketIoManager::Impl::Write(const std::shared_ptr<Session>& s, std::string packet) {
+  s->writes.push_back(std::move(packet));
+  WriteNext(s);
+}
+
+void SocketIoManager::Impl::WriteNext(const std::shared_ptr<Session>& s) {
+  if (s->writing || s->writes.empty() || s != session) return;
+  s->writing = true;
+  s->With([&](auto& ws) {
+    ws.async_write(asio::buffer(s->writes.front()), [this, s, self = shared_from_this()](error_code ec, std::size_t) {
+      s->writing = false;
+      if (s != session) return;
+      if (ec) return Fail(s, "write failed: " + Describe(ec));
+      s->writes.pop_front();
+      WriteNext(s);
+    });
+  });
+}
+
+void SocketIoManager::Impl::SchedulePing(const std::shared_ptr<Session>& s) {
+  pingTimer.expires_after(handshake.pingInterval);
+  pingTimer.async_wait([this, s, self = shared_from_this()](error_code ec) {
+    if (ec || s != session) return;
+    Write(s, "2");
+    if (!s->awaitingPong) {
+      s->awaitingPong = true;
+      pongTimer.expires_after(handshake.pingTimeout);
+      pongTimer.async_wait([this, s, self = shared_from_this()](error_code ec) {
+        if (ec || s != session || !s->awaitingPong) return;
+        Fail(s, "no pong within " + std::to_string(handshake.pingTimeout.count()) + " ms");
+      });
+    }
+    SchedulePing(s);
+  });
+}
+
+void SocketIoManager::Impl::ArmServerPingWatchdog(const std::shared_ptr<Session>& s) {
+  pongTimer.expires_after(handshake.pingInterval + handshake.pingTimeout);
+  pongTimer.async_wait([this, s, self = shared_from_this()](error_code ec) {
+    if (ec || s != session) return;
+    Fail(s, "the server stopped pinging");
+  });
+}
+
+void SocketIoManager::Impl::Fail(const std::shared_ptr<Session>& s, const std::string& reason) {
+  if (s != session) return;
+  session.reset();
+  for (auto* timer : {&connectTimer, &pingTimer, &pongTimer}) timer->cancel();
+  s->resolver.cancel();
+  s->CloseTcp();  // outstanding operations complete with operation_aborted and are ignored
+  if (!s->writes.empty() && s->connected) {
+    Log::Warning("Socket.IO: " + std::to_string(s->writes.size()) + " packet(s) lost with the connection");
+  }
+  Log::Warning(std::string("Socket.IO: ") + (s->connected ? "connection to " : "could not connect to ") +
+               url->display + (s->connected ? " lost: " : ": ") + reason);
+  socket->HandleDisconnected(reason);
+  ScheduleReconnect();
+}
+
+void SocketIoManager::Impl::ScheduleReconnect() {
+  if (stopping || !options.reconnect) return;
+  auto delay = backoff.Next();
+  reconnectTimer.expires_after(delay);
+  reconnectTimer.async_wait([this, self = shared_from_this()](error_code ec) {
+    if (!ec && !stopping) StartAttempt();
+  });
+}
+
+void SocketIoManager::Impl::SweepAcks() {
+  if (stopping) return;
+  socket->ExpireAcks(SocketIoSocket::Clock::now());
+  // One periodic timer for all acks instead of one per emit; expiry is late by at most a period.
+  auto period = std::clamp(options.ackExpiry / 8, std::chrono::milliseconds{5}, std::chrono::milliseconds{500});
+  ackTimer.expires_after(period);
+  ackTimer.async_wait([this, self = shared_from_this()](error_code ec) {
+    if (!ec) SweepAcks();
+  });
+}
+
+SocketIoManager::SocketIoManager(SocketIoOptions options)
+    : thread_(options.thread ? std::move(options.thread) : std::make_shared<SocketIoThread>(options.closeTimeout)) {
+  options.thread.reset();  // the Impl must not keep the thread alive: it may die on that thread
+  impl_ = std::make_shared<Impl>(std::move(options), thread_->impl_->ioc);
+  impl_->ioThread = thread_->impl_->thread.get_id();
+}
+
+SocketIoManager::~SocketIoManager() {
+  impl_->Close();
+  impl_.reset();    // pending handlers keep what they need
+  thread_.reset();  // the last user of a thread stops and joins it (bounded)
+}
+
+void SocketIoManager::Open() {
+  if (impl_->closed || impl_->opened.exchange(true)) return;
+  impl_->Open();
+}
+
+void SocketIoManager::Close() { impl_->Close(); }
+SocketIoSocket& SocketIoManager::Socket() { return *impl_->socket; }
+const SocketIoOptions& SocketIoManager::Options() const { return impl_->options; }
+
+}  // namespace engine::net

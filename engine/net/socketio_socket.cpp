@@ -1,0 +1,227 @@
+#include "engine/net/socketio_socket.h"
+
+#include <exception>
+
+#include "engine/log/log.h"
+
+namespace engine::net {
+namespace {
+
+// Beyond this many emits queued while offline the oldest go: a long outage must not grow memory.
+constexpr std::size_t kMaxBufferedEmits = 4096;
+
+template <class Fn>
+void Guarded(const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Exception(std::string("Socket.IO ") + what + " callback threw a non-standard exception");
+  }
+}
+
+}  // namespace
+
+SocketIoSocket::SocketIoSocket(Sender& sender, std::chrono::milliseconds ackExpiry)
+    : sender_(sender), ackExpiry_(ackExpiry) {}
+
+template <class Handler>
+void SocketIoSocket::Append(HandlerList<Handler>& list, Handler handler) {
+  auto next = list ? std::make_shared<std::vector<Handler>>(*list) : std::make_shared<std::vector<Handler>>();
+  next->push_back(std::move(handler));
+  list = std::move(next);
+}
+
+void SocketIoSocket::Emit(std::string_view event, const Json& args, AckCallback ack) {
+  std::lock_guard lock(mutex_);
+  std::optional<std::uint64_t> id;
+  if (ack) {
+    id = firstAckId_ + pendingAcks_.size();
+    pendingAcks_.push_back({std::move(ack), Clock::now() + ackExpiry_, std::string(event)});
+    ++livePendingAcks_;
+  }
+  std::string packet = EncodeEvent(event, args, id);
+  if (connected_) {
+    sender_.Send(std::move(packet));  // under the lock, so order matches the buffer flush
+    return;
+  }
+  if (sendBuffer_.size() >= kMaxBufferedEmits) {
+    Log::Warning("Socket.IO: more than " + std::to_string(kMaxBufferedEmits) +
+                 " emits queued while disconnected; the oldest is dropped");
+    sendBuffer_.erase(sendBuffer_.begin());
+  }
+  sendBuffer_.push_back(std::move(packet));
+}
+
+void SocketIoSocket::On(std::string event, EventHandler handler) {
+  std::lock_guard lock(mutex_);
+  Append(eventHandlers_[std::move(event)], std::move(handler));
+}
+
+void SocketIoSocket::OnConnect(ConnectHandler handler) {
+  std::lock_guard lock(mutex_);
+  Append(connectHandlers_, std::move(handler));
+}
+
+void SocketIoSocket::OnDisconnect(DisconnectHandler handler) {
+  std::lock_guard lock(mutex_);
+  Append(disconnectHandlers_, std::move(handler));
+}
+
+bool SocketIoSocket::Connected() const {
+  std::lock_guard lock(mutex_);
+  return connected_;
+}
+
+std::size_t SocketIoSocket::PendingAcks() const {
+  std::lock_guard lock(mutex_);
+  return livePendingAcks_;
+}
+
+void SocketIoSocket::HandleConnected() {
+  HandlerList<ConnectHandler> handlers;
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (connected_) return;
+    connected_ = true;
+    first = !everConnected_;
+    everConnected_ = true;
+    for (auto& packet : sendBuffer_) sender_.Send(std::move(packet));
+    sendBuffer_.clear();
+    handlers = connectHandlers_;
+  }
+  if (!handlers) return;
+  for (const auto& handler : *handlers) Guarded("connect", [&] { handler(first); });
+}
+
+void SocketIoSocket::HandleDisconnected(const std::string& reason) {
+  HandlerList<DisconnectHandler> handlers;
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (connected_) {
+      connected_ = false;
+    } else if (!everConnected_ && !reportedFirstFailure_) {
+      reportedFirstFailure_ = true;
+      first = true;
+    } else {
+      return;  // still down after a retry: nothing new to report
+    }
+    handlers = disconnectHandlers_;
+  }
+  if (!handlers) return;
+  for (const auto& handler : *handlers) Guarded("disconnect", [&] { handler(first, reason); });
+}
+
+void SocketIoSocket::HandlePacket(const SioPacket& packet) {
+  switch (packet.type) {
+    case SioType::Event: HandleEvent(packet); break;
+    case SioType::Ack: HandleAck(packet); break;
+    case SioType::Error: {
+      Json payload = Json::parse(packet.payload, nullptr, false);
+      if (payload.is_discarded()) payload = std::string(packet.payload);
+      Log::Warning("Socket.IO error packet from the server: " + std::string(packet.payload));
+      Dispatch("error", Json::array({std::move(payload)}));
+      break;
+    }
+    case SioType::BinaryEvent:
+    case SioType::BinaryAck:
+      Log::Warning("Socket.IO: binary packets are not supported; packet ignored");
+      break;
+    default: break;  // connect and disconnect belong to the manager
+  }
+}
+
+void SocketIoSocket::HandleEvent(const SioPacket& packet) {
+  Json args = Json::parse(packet.payload, nullptr, false);
+  if (args.is_discarded()) {
+    Log::Warning("Socket.IO: event payload is not JSON; ignored: " + std::string(packet.payload.substr(0, 200)));
+    return;
+  }
+  if (!args.is_array() || args.empty() || !args.front().is_string()) {
+    Log::Warning("Socket.IO: event without a name (expected [\"name\", ...]); ignored: " +
+                 std::string(packet.payload.substr(0, 200)));
+    return;
+  }
+  std::string name = args.front().get<std::string>();
+  args.erase(args.begin());
+  Dispatch(name, args);
+}
+
+void SocketIoSocket::Dispatch(const std::string& event, const Json& args) {
+  HandlerList<EventHandler> handlers;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = eventHandlers_.find(event);
+    if (it != eventHandlers_.end()) handlers = it->second;
+  }
+  if (!handlers) return;  // nobody listens: dropped, as the server may send events we don't use
+  for (const auto& handler : *handlers) Guarded("event", [&] { handler(args); });
+}
+
+void SocketIoSocket::HandleAck(const SioPacket& packet) {
+  if (!packet.id) {
+    Log::Warning("Socket.IO: acknowledgement without an id; ignored");
+    return;
+  }
+  Json args = Json::parse(packet.payload, nullptr, false);
+  bool wellFormed = !args.is_discarded() && args.is_array();
+  AckCallback callback;
+  std::string event;
+  {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t id = *packet.id;
+    if (id >= firstAckId_ && id - firstAckId_ < pendingAcks_.size()) {
+      PendingAck& pending = pendingAcks_[id - firstAckId_];
+      callback = std::move(pending.callback);
+      pending.callback = nullptr;
+      event = std::move(pending.event);
+    }
+    if (callback) --livePendingAcks_;
+    while (!pendingAcks_.empty() && !pendingAcks_.front().callback) {
+      pendingAcks_.pop_front();
+      ++firstAckId_;
+    }
+  }
+  if (!callback) {
+    Log::Warning("Socket.IO: acknowledgement for unknown or expired id " + std::to_string(*packet.id) + "; ignored");
+    return;
+  }
+  if (!wellFormed) {
+    Log::Warning("Socket.IO: acknowledgement " + std::to_string(*packet.id) + " of \"" + event +
+                 "\" is not a JSON array; callback dropped: " + std::string(packet.payload.substr(0, 200)));
+    return;
+  }
+  Guarded("acknowledgement", [&] { callback(std::move(args)); });
+}
+
+SocketIoSocket::Clock::time_point SocketIoSocket::ExpireAcks(Clock::time_point now) {
+  std::vector<std::pair<std::uint64_t, std::string>> expired;
+  Clock::time_point next = Clock::time_point::max();
+  {
+    std::lock_guard lock(mutex_);
+    // Deadlines grow with the id (one expiry for all), so the expired ones are at the front.
+    while (!pendingAcks_.empty()) {
+      PendingAck& front = pendingAcks_.front();
+      if (front.callback) {
+        if (front.deadline > now) {
+          next = front.deadline;
+          break;
+        }
+        expired.emplace_back(firstAckId_, std::move(front.event));
+        --livePendingAcks_;
+      }
+      pendingAcks_.pop_front();
+      ++firstAckId_;
+    }
+  }
+  for (const auto& [id, event] : expired) {
+    Log::Warning("Socket.IO: no acknowledgement for \"" + event + "\" (id " + std::to_string(id) + ") within " +
+                 std::to_string(ackExpiry_.count()) + " ms; callback dropped");
+  }
+  return next;
+}
+
+}  // namespace engine::net

@@ -1,0 +1,304 @@
+#include "engine/render/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/texture.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr std::uint64_t kSweepEvery = 60;   // frames
+constexpr std::uint64_t kKeepUnused = 180;  // frames a texture may go undrawn before it is freed
+// The offscreen frame is ARGB8888: SDL's software blitters have fast tinted-and-blended
+// paths from RGBA textures into it, and fall back to a per-pixel generic loop otherwise.
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
+
+std::uint64_t KeyOf(const Texture& t) { return (static_cast<std::uint64_t>(t.id().slot) << 32) | t.id().generation; }
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+struct Uploaded {
+  SDL_Texture* texture = nullptr;
+  ObjectId id;
+  std::uint64_t revision = 0;
+  std::uint64_t lastFrame = 0;
+  int width = 0, height = 0;
+  bool smooth = false;
+  Uint8 r = 255, g = 255, b = 255, a = 255;  // current modulation, to skip redundant calls
+};
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // offscreen target, owned; nullptr for a window
+  SDL_Window* window = nullptr;
+  std::unordered_map<std::uint64_t, Uploaded> textures;
+  Uploaded white;  // 1x1 white texture for plain colour quads
+  std::uint64_t frame = 0;
+  std::uint64_t uploadCount = 0;
+  bool keepNext = false;
+  std::shared_ptr<Texture> kept;
+  std::uint64_t keptFrame = 0;
+  bool clipOn = false;
+  SDL_Rect clip{};
+
+  ~Impl() {
+    for (auto& [k, u] : textures) SDL_DestroyTexture(u.texture);
+    if (white.texture) SDL_DestroyTexture(white.texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+
+  int Width() const {
+    int w = 0, h = 0;
+    if (surface) return surface->w;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return w;
+  }
+  int Height() const {
+    int w = 0, h = 0;
+    if (surface) return surface->h;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return h;
+  }
+
+  bool MakeWhite() {
+    white.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!white.texture) return false;
+    const Uint32 px = 0xFFFFFFFF;
+    SDL_UpdateTexture(white.texture, nullptr, &px, 4);
+    SDL_SetTextureBlendMode(white.texture, SDL_BLENDMODE_BLEND);
+    white.width = white.height = 1;
+    return true;
+  }
+
+  // The uploaded copy of `t`, uploading or refreshing it when needed; nullptr if it cannot be.
+  Uploaded* Upload(const Texture& t) {
+    if (t.empty()) return nullptr;
+    Uploaded& u = textures[KeyOf(t)];
+    u.lastFrame = frame;
+    const bool smooth = QualitySettings::smoothScaling();
+    if (u.texture && u.revision == t.revision() && u.smooth == smooth) return &u;
+    if (u.texture && (u.width != t.width() || u.height != t.height())) {
+      SDL_DestroyTexture(u.texture);
+      u.texture = nullptr;
+    }
+    if (!u.texture) {
+      u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+      if (!u.texture) {
+        Log::Error("Renderer: cannot upload the " + std::to_string(t.width()) + "x" + std::to_string(t.height()) +
+                   " texture '" + t.name() + "': " + SDL_GetError());
+        textures.erase(KeyOf(t));
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+      u.width = t.width();
+      u.height = t.height();
+      u.r = u.g = u.b = u.a = 255;
+      u.id = t.id();
+    }
+    SDL_UpdateTexture(u.texture, nullptr, t.pixels().data(), t.width() * 4);
+    SDL_SetTextureScaleMode(u.texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    u.smooth = smooth;
+    u.revision = t.revision();
+    ++uploadCount;
+    return &u;
+  }
+
+  void Sweep() {
+    // Destroyed textures read as missing through their id; long-unused ones are dropped too.
+    for (auto it = textures.begin(); it != textures.end();) {
+      const bool gone = Object::Find(it->second.id) == nullptr;
+      if (gone || frame - it->second.lastFrame > kKeepUnused) {
+        SDL_DestroyTexture(it->second.texture);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void SetClip(const Rect& c, int screenH) {
+    const bool on = c.width > 0 && c.height > 0;
+    SDL_Rect r{};
+    if (on) {
+      const int x0 = static_cast<int>(std::floor(c.x)), x1 = static_cast<int>(std::ceil(c.x + c.width));
+      const int y0 = static_cast<int>(std::floor(c.y)), y1 = static_cast<int>(std::ceil(c.y + c.height));
+      r = SDL_Rect{x0, screenH - y1, x1 - x0, y1 - y0};
+    }
+    if (on == clipOn && (!on || (r.x == clip.x && r.y == clip.y && r.w == clip.w && r.h == clip.h))) return;
+    clipOn = on;
+    clip = r;
+    SDL_RenderSetClipRect(renderer, on ? &clip : nullptr);
+  }
+
+  std::shared_ptr<Texture> Read() {
+    const int w = Width(), h = Height();
+    auto out = std::make_shared<Texture>();
+    if (w <= 0 || h <= 0) return out;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) {
+      Log::Error(std::string("Renderer: cannot read the frame back: ") + SDL_GetError());
+      return out;
+    }
+    out->SetPixels(w, h, std::move(px));
+    return out;
+  }
+};
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlRenderer::~SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height) {
+  auto impl = std::make_unique<Impl>();
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, kFrameFormat);
+  if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  if (!impl->renderer || !impl->MakeWhite()) {
+    Log::Error(std::string("Renderer: cannot make an offscreen renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window) {
+  auto impl = std::make_unique<Impl>();
+  impl->window = window;
+  impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!impl->renderer) {
+    Log::Warning(std::string("Renderer: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+    impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!impl->renderer || !impl->MakeWhite()) {
+    Log::Error(std::string("Renderer: cannot make a renderer for the window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(impl->renderer, &info);
+  Log::Info(std::string("Renderer: ") + (info.name ? info.name : "?"));
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+int SdlRenderer::width() const { return impl_->Width(); }
+int SdlRenderer::height() const { return impl_->Height(); }
+
+void SdlRenderer::BeginFrame(Color clear) {
+  ++impl_->frame;
+  impl_->clipOn = false;
+  SDL_RenderSetClipRect(impl_->renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(impl_->renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+  SDL_RenderClear(impl_->renderer);
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+  Impl& m = *impl_;
+  const int screenH = m.Height();
+  SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+  for (const DrawQuad& q : list.quads()) {
+    if (q.rect.width <= 0 || q.rect.height <= 0 || q.color.a <= 0) continue;
+    Rect rect = q.rect;
+    float u0 = q.uv.x, u1 = q.uv.x + q.uv.width, v0 = q.uv.y, v1 = q.uv.y + q.uv.height;
+    const bool clipped = q.clip.width > 0 && q.clip.height > 0;
+    if (q.rotationDegrees == 0) {
+      // Cut the quad to the clip ourselves: SDL's software renderer clips a stretched copy by
+      // shrinking an integer source rectangle, which loses small (e.g. 1x1) textures.
+      if (clipped) {
+        const float x0 = std::max(rect.x, q.clip.x), x1 = std::min(rect.xMax(), q.clip.xMax());
+        const float y0 = std::max(rect.y, q.clip.y), y1 = std::min(rect.yMax(), q.clip.yMax());
+        if (x1 <= x0 || y1 <= y0) continue;
+        const float du = (u1 - u0) / rect.width, dv = (v1 - v0) / rect.height;
+        const float nu0 = u0 + (x0 - rect.x) * du, nu1 = u0 + (x1 - rect.x) * du;
+        const float nv0 = v0 + (y0 - rect.y) * dv, nv1 = v0 + (y1 - rect.y) * dv;
+        u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
+        rect = Rect{x0, y0, x1 - x0, y1 - y0};
+      }
+      m.SetClip(Rect{}, screenH);
+    } else {
+      m.SetClip(q.clip, screenH);
+    }
+    const SDL_FRect dst{rect.x, screenH - (rect.y + rect.height), rect.width, rect.height};
+    const Uint8 r = Byte(q.color.r), g = Byte(q.color.g), b = Byte(q.color.b), a = Byte(q.color.a);
+
+    if (!q.texture && q.rotationDegrees == 0) {
+      SDL_SetRenderDrawColor(m.renderer, r, g, b, a);
+      SDL_RenderFillRectF(m.renderer, &dst);
+      continue;
+    }
+    Uploaded* u = q.texture ? m.Upload(*q.texture) : &m.white;
+    if (!u) continue;  // empty or failed texture: nothing to draw
+    if (r != u->r || g != u->g || b != u->b) {
+      SDL_SetTextureColorMod(u->texture, r, g, b);
+      u->r = r, u->g = g, u->b = b;
+    }
+    if (a != u->a) {
+      SDL_SetTextureAlphaMod(u->texture, a);
+      u->a = a;
+    }
+    // Texture coordinates (origin bottom-left) to a source rectangle (origin top-left).
+    int flip = SDL_FLIP_NONE;
+    if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+    if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
+    SDL_Rect src{static_cast<int>(std::floor(u0 * u->width + 1e-3f)),
+                 static_cast<int>(std::floor((1 - v1) * u->height + 1e-3f)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::ceil(u1 * u->width - 1e-3f)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::ceil((1 - v0) * u->height - 1e-3f)) - src.y);
+    if (q.rotationDegrees == 0 && flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(m.renderer, u->texture, &src, &dst);
+    else  // SDL turns clockwise on a y-down screen; ours turn counter-clockwise, y up
+      SDL_RenderCopyExF(m.renderer, u->texture, &src, &dst, -q.rotationDegrees, nullptr,
+                        static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlRenderer::EndFrame() {
+  Impl& m = *impl_;
+  if (m.clipOn) {
+    m.clipOn = false;
+    SDL_RenderSetClipRect(m.renderer, nullptr);
+  }
+  if (m.keepNext) {
+    m.keepNext = false;
+    m.kept = m.Read();
+    m.keptFrame = m.frame;
+  }
+  SDL_RenderPresent(m.renderer);
+  if (m.frame % kSweepEvery == 0) m.Sweep();
+}
+
+std::shared_ptr<Texture> SdlRenderer::ReadPixels() {
+  Impl& m = *impl_;
+  if (m.kept && m.keptFrame == m.frame) return m.kept;
+  return m.Read();  // headless: the surface still holds the frame after presenting
+}
+
+void SdlRenderer::KeepNextFrame() { impl_->keepNext = true; }
+
+void SdlRenderer::Resize(int width, int height) {
+  Impl& m = *impl_;
+  if (!m.surface || (width == m.surface->w && height == m.surface->h)) return;
+  // The textures belong to the old renderer; they are uploaded again on next draw.
+  for (auto& [k, u] : m.textures) SDL_DestroyTexture(u.texture);
+  m.textures.clear();
+  SDL_DestroyTexture(m.white.texture);
+  m.white = {};
+  SDL_DestroyRenderer(m.renderer);
+  SDL_FreeSurface(m.surface);
+  m.surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, kFrameFormat);
+  m.renderer = m.surface ? SDL_CreateSoftwareRenderer(m.surface) : nullptr;
+  if (!m.renderer || !m.MakeWhite()) Log::Error(std::string("Renderer: cannot resize: ") + SDL_GetError());
+}
+
+std::size_t SdlRenderer::residentTextures() const { return impl_->textures.size(); }
+std::uint64_t SdlRenderer::uploads() const { return impl_->uploadCount; }
+SDL_Renderer* SdlRenderer::native() const { return impl_->renderer; }
+
+}  // namespace engine::sdl

@@ -1,0 +1,121 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/log/log.h"
+#include "engine/render/sdl/sdl_rwops.h"
+
+namespace engine {
+
+namespace {
+std::uint8_t ToByte(float v) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+}  // namespace
+
+Texture::Texture(int width, int height) {
+  if (width < 0 || height < 0) {
+    Log::Warning("Texture size " + std::to_string(width) + "x" + std::to_string(height) + " is negative; made empty");
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+}
+
+bool Texture::LoadImage(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) {
+    Log::Warning("Texture.LoadImage: no bytes to decode");
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!decoded) {
+    Log::Warning(std::string("Texture.LoadImage: the ") + std::to_string(bytes.size()) +
+                 " bytes are not a PNG or JPEG image (" + IMG_GetError() + ")");
+    return false;
+  }
+  // ABGR8888 is R, G, B, A in memory on little- and big-endian alike (SDL names packed words).
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    Log::Warning(std::string("Texture.LoadImage: cannot convert the image to RGBA (") + SDL_GetError() + ")");
+    return false;
+  }
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+  SDL_LockSurface(rgba);
+  for (int row = 0; row < rgba->h; ++row)
+    std::memcpy(px.data() + static_cast<std::size_t>(row) * rgba->w * 4,
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
+                static_cast<std::size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  const int w = rgba->w, h = rgba->h;
+  SDL_FreeSurface(rgba);
+  SetPixels(w, h, std::move(px));
+  return true;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (empty()) return {0, 0, 0, 0};
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;  // outside: nothing to change
+  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
+  ++revision_;
+}
+
+void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  if (width < 0 || height < 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+    Log::Warning("Texture.SetPixels: " + std::to_string(rgba.size()) + " bytes do not make a " + std::to_string(width) +
+                 "x" + std::to_string(height) + " RGBA image; texture unchanged");
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  ++revision_;
+}
+
+std::vector<std::uint8_t> Texture::EncodeToPNG() const {
+  std::vector<std::uint8_t> out;
+  if (empty()) {
+    Log::Warning("Texture.EncodeToPNG: the texture '" + name() + "' is empty");
+    return out;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels_.data()), width_, height_, 32,
+                                                      width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Error(std::string("Texture.EncodeToPNG: ") + SDL_GetError());
+    return out;
+  }
+  SDL_RWops* rw = sdl::VectorWriter(out);
+  if (!rw || IMG_SavePNG_RW(s, rw, 1) != 0) {
+    Log::Error(std::string("Texture.EncodeToPNG failed: ") + IMG_GetError());
+    out.clear();
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
+
+void Texture::Reflect(TypeBuilder<Texture>& t) {
+  t.ReadOnly("width", &Texture::width)
+      .ReadOnly("height", &Texture::height)
+      .Method("GetPixel", &Texture::GetPixel)
+      .Method("SetPixel", &Texture::SetPixel);
+}
+
+}  // namespace engine
