@@ -1,0 +1,224 @@
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
+RectTransform* AsRect(Transform& t) {
+  // type() is one virtual call; a dynamic_cast per node per frame would cost more.
+  static const TypeInfo* rectType = &TypeInfoOf<RectTransform>();
+  return &t.type() == rectType ? static_cast<RectTransform*>(&t) : nullptr;
+}
+RectTransform* AsRect(const GameObject& o) { return AsRect(o.transform()); }
+
+namespace {
+RectTransform* ParentRect(const RectTransform& rt) {
+  GameObject* p = rt.gameObject().parent();
+  return p ? AsRect(*p) : nullptr;
+}
+}  // namespace
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+  if (!Finite(v) || v == anchorMin_) return;
+  anchorMin_ = v;
+  SyncLocalPosition();
+  SetDirty();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  if (!Finite(v) || v == anchorMax_) return;
+  anchorMax_ = v;
+  SyncLocalPosition();
+  SetDirty();
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  if (!Finite(v) || v == anchoredPosition_) return;
+  anchoredPosition_ = v;
+  SyncLocalPosition();
+  SetDirty();
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+  if (!Finite(v) || v == sizeDelta_) return;
+  sizeDelta_ = v;
+  SyncLocalPosition();
+  SetDirty();
+}
+void RectTransform::SetPivot(Vector2 v) {
+  if (!Finite(v) || v == pivot_) return;
+  pivot_ = v;
+  SyncLocalPosition();
+  SetDirty();
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Mul(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMax() const { return anchoredPosition_ + Mul(sizeDelta_, Vector2{1 - pivot_.x, 1 - pivot_.y}); }
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+  Vector2 d = v - offsetMin();
+  sizeDelta_ = sizeDelta_ - d;
+  anchoredPosition_ = anchoredPosition_ + Mul(d, Vector2{1 - pivot_.x, 1 - pivot_.y});
+  SyncLocalPosition();
+  SetDirty();
+}
+void RectTransform::SetOffsetMax(Vector2 v) {
+  Vector2 d = v - offsetMax();
+  sizeDelta_ = sizeDelta_ + d;
+  anchoredPosition_ = anchoredPosition_ + Mul(d, pivot_);
+  SyncLocalPosition();
+  SetDirty();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  Vector2 ps = parentSize();
+  Vector2 sd = sizeDelta_;
+  if (axis == 0) sd.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
+  else sd.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+  SetSizeDelta(sd);
+}
+
+Vector2 RectTransform::parentSize() const {
+  if (const RectTransform* p = ParentRect(*this)) return p->size();
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Vector2 RectTransform::size() const {
+  Vector2 ps = parentSize();
+  return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+}
+
+Rect RectTransform::rect() const {
+  Vector2 s = size();
+  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  Vector2 a = Lerp(anchorMin_, anchorMax_, pivot_);
+  if (const RectTransform* p = ParentRect(*this)) {
+    Rect pr = p->rect();
+    return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
+  }
+  // A root rectangle sits in screen space: its parent frame is the screen, origin bottom-left.
+  return Mul(parentSize(), a);
+}
+
+void RectTransform::SyncLocalPosition() {
+  Vector2 p = AnchorReference() + anchoredPosition_;
+  Vector3 lp = localPosition();
+  if (lp.x == p.x && lp.y == p.y) return;
+  writing_ = true;
+  SetLocalPosition({p.x, p.y, lp.z});
+  writing_ = false;
+}
+
+void RectTransform::OnTransformChanged() {
+  if (writing_) return;
+  // Someone moved the object directly: keep anchoredPosition in step with where it is.
+  Vector3 lp = localPosition();
+  anchoredPosition_ = Vector2{lp.x, lp.y} - AnchorReference();
+  SetDirty();
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+  Rect r = rect();
+  Affine m = LocalToWorld();
+  out[0] = m.Apply({r.x, r.y, 0});
+  out[1] = m.Apply({r.x, r.yMax(), 0});
+  out[2] = m.Apply({r.xMax(), r.yMax(), 0});
+  out[3] = m.Apply({r.xMax(), r.y, 0});
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
+  Affine m = LocalToWorld();
+  float det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
+  if (det == 0 || !std::isfinite(det)) return false;
+  Vector3 p = m.Inverse().Apply({screen.x, screen.y, 0});
+  local = {p.x, p.y};
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+  Vector2 local;
+  if (!ScreenPointToLocalPoint(screen, local)) return false;
+  return rect().Contains(local);
+}
+
+bool RectTransform::CachedContains(Vector2 screen) const {
+  if (!worldRect_.Contains(screen)) return false;
+  if (worldRotation_ == 0) return true;
+  Vector3 p = worldInverse_.Apply({screen.x, screen.y, 0});
+  Rect r = rect();
+  return r.Contains({p.x, p.y});
+}
+
+void RectTransform::RefreshWorldCache(const RectTransform* parent) {
+  world_ = parent ? parent->world_ * LocalMatrix() : LocalToWorld();
+  worldInverse_ = world_.Inverse();
+  worldRotation_ = (parent ? parent->worldRotation_ : 0) + localEulerAngles().z;
+  Rect r = rect();
+  Vector3 c[4] = {world_.Apply({r.x, r.y, 0}), world_.Apply({r.x, r.yMax(), 0}), world_.Apply({r.xMax(), r.yMax(), 0}),
+                  world_.Apply({r.xMax(), r.y, 0})};
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const auto& p : c) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  worldRect_ = {x0, y0, x1 - x0, y1 - y0};
+}
+
+void RectTransform::SetLayoutValues(Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 sd) {
+  anchorMin_ = aMin, anchorMax_ = aMax, anchoredPosition_ = pos, sizeDelta_ = sd;
+}
+
+void RectTransform::SetDirty() {
+  selfDirty_ = true;
+  RectTransform* node = this;
+  // A parent whose layout reads its children's sizes must run again too.
+  for (RectTransform* p = ParentRect(*node); p && (p->layoutController_ || p->fitter_); p = ParentRect(*node)) {
+    p->selfDirty_ = true;
+    node = p;
+  }
+  for (RectTransform* p = ParentRect(*node); p; p = ParentRect(*node)) {
+    if (p->childDirty_) return;  // the path above is marked already
+    p->childDirty_ = true;
+    node = p;
+  }
+  if (!node->inDirtyList_) {
+    node->inDirtyList_ = true;
+    UiSystem::AddDirtyRoot(node);
+  }
+}
+
+void RectTransform::Awake() { SetDirty(); }
+void RectTransform::OnEnable() {
+  SyncLocalPosition();
+  SetDirty();
+}
+void RectTransform::OnDisable() {
+  // A layout group above must close the gap.
+  if (RectTransform* p = ParentRect(*this)) p->SetDirty();
+}
+void RectTransform::OnTransformChildrenChanged() { SetDirty(); }
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+  t.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin, true)
+      .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax, true)
+      .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot, true)
+      .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta, true)
+      .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition, true)
+      .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
+      .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
+      .ReadOnly("rect", &RectTransform::rect)
+      .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors);
+}
+
+}  // namespace engine

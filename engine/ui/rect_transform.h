@@ -1,0 +1,131 @@
+// Screen-layout rectangles. A RectTransform places its object inside the parent's rectangle:
+// the anchors pick a sub-rectangle of the parent (0..1 on each axis), sizeDelta adds to its
+// size, the pivot is the point that anchoredPosition moves relative to the anchors.
+//
+//   size      = parentSize × (anchorMax − anchorMin) + sizeDelta
+//   offsetMin = anchoredPosition − sizeDelta × pivot
+//   offsetMax = anchoredPosition + sizeDelta × (1 − pivot)
+//
+// The Transform's localPosition is derived (the pivot's place in the parent's pivot frame);
+// setting it directly (dragging, re-parenting with keepWorldPosition) writes anchoredPosition
+// back, so both views stay consistent. rect() is computed from the parents on demand; the
+// world-space values that drawing and hit testing use are cached and refreshed in the Layout
+// phase, for dirty subtrees only (see ui_system.h). Main thread only.
+#pragma once
+
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Graphic;
+class CanvasGroup;
+class RectMask2D;
+class Canvas;
+
+class RectTransform : public Transform {
+  DRESSUP_COMPONENT(RectTransform, Transform)
+
+ public:
+  Vector2 anchorMin() const { return anchorMin_; }
+  Vector2 anchorMax() const { return anchorMax_; }
+  Vector2 anchoredPosition() const { return anchoredPosition_; }
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  Vector2 pivot() const { return pivot_; }
+  void SetAnchorMin(Vector2 v);
+  void SetAnchorMax(Vector2 v);
+  void SetAnchoredPosition(Vector2 v);
+  void SetSizeDelta(Vector2 v);
+  void SetPivot(Vector2 v);
+
+  Vector2 offsetMin() const;
+  Vector2 offsetMax() const;
+  void SetOffsetMin(Vector2 v);
+  void SetOffsetMax(Vector2 v);
+  // Sets the size along one axis (0 x, 1 y), keeping the anchors.
+  void SetSizeWithCurrentAnchors(int axis, float size);
+
+  // In local space, relative to the pivot: x = −pivot.x × width.
+  Rect rect() const;
+  Vector2 size() const;
+  // Size of the parent's rectangle (the screen for a root canvas).
+  Vector2 parentSize() const;
+
+  // Corners in world space (screen pixels for an overlay canvas): bottom-left, top-left,
+  // top-right, bottom-right. Computed from the current values, not the cache.
+  void GetWorldCorners(Vector3 out[4]) const;
+  // Screen point → point in this rectangle's local space (relative to the pivot). False
+  // when the rectangle is degenerate.
+  bool ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const;
+  bool ContainsScreenPoint(Vector2 screen) const;
+
+  // The cached world values from the last layout pass.
+  Rect worldRect() const { return worldRect_; }  // axis-aligned box in screen pixels
+  float worldRotation() const { return worldRotation_; }
+  bool CachedContains(Vector2 screen) const;
+
+  // The graphic, canvas group and mask enabled on this object (nullptr when none).
+  Graphic* graphic() const { return graphic_; }
+  CanvasGroup* group() const { return group_; }
+  RectMask2D* mask() const { return mask_; }
+  Canvas* canvas() const { return canvas_; }
+
+  // Marks this rectangle (and what depends on it) for the next layout pass.
+  void SetDirty();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTransformChildrenChanged() override;
+
+  static void Reflect(TypeBuilder<RectTransform>& t);
+
+ protected:
+  void OnTransformChanged() override;
+
+ private:
+  friend class UiSystem;
+  friend class UiLayoutPass;
+  friend class Graphic;
+  friend class CanvasGroup;
+  friend class RectMask2D;
+  friend class LayoutGroup;
+  friend class ContentSizeFitter;
+  friend class Canvas;
+
+  // Layout-pass writes: change values without marking anything dirty.
+  void SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 anchoredPosition, Vector2 sizeDelta);
+  void SetLayoutSizeDelta(Vector2 sizeDelta) { sizeDelta_ = sizeDelta; }
+  void SyncLocalPosition();       // localPosition from the anchored values
+  void RefreshWorldCache(const RectTransform* parent);
+  Vector2 AnchorReference() const;  // where the anchors put the pivot, in the parent's pivot frame
+
+  Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};
+  Vector2 anchoredPosition_;
+  Vector2 sizeDelta_{100, 100};
+  Vector2 pivot_{0.5f, 0.5f};
+
+  // Cache for drawing and hit testing.
+  Affine world_;
+  Affine worldInverse_;
+  Rect worldRect_;
+  float worldRotation_ = 0;
+
+  // Neighbours on the same object, registered by them while enabled.
+  Graphic* graphic_ = nullptr;
+  CanvasGroup* group_ = nullptr;
+  RectMask2D* mask_ = nullptr;
+  Canvas* canvas_ = nullptr;
+  Component* layoutController_ = nullptr;  // a layout group or fitter: depends on children
+  Component* fitter_ = nullptr;
+
+  bool selfDirty_ = true;
+  bool childDirty_ = false;
+  bool inDirtyList_ = false;
+  bool writing_ = false;  // inside our own localPosition write
+};
+
+// The RectTransform of an object, or nullptr when its transform is a plain one.
+RectTransform* AsRect(Transform& t);
+RectTransform* AsRect(const GameObject& o);
+
+}  // namespace engine

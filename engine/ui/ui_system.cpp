@@ -1,0 +1,142 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/content_size_fitter.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+  std::vector<Scene*> installed;
+  std::vector<Canvas*> canvases;
+  std::vector<LayoutGroup*> groups;
+  std::vector<Handle<RectTransform>> dirty, processing;
+  std::uint64_t runs = 0;
+};
+State& S() {
+  static auto* s = new State;  // hooks may run while tests tear down statics
+  return *s;
+}
+
+// Lives in the scene's hooks: when the scene goes, so does its entry in `installed`.
+struct InstallMark {
+  Scene* scene;
+  ~InstallMark() { std::erase(S().installed, scene); }
+};
+
+RectTransform* ParentRect(RectTransform& rt) {
+  GameObject* p = rt.gameObject().parent();
+  return p ? AsRect(*p) : nullptr;
+}
+
+GameObject* RaycastNode(RectTransform& rt, Vector2 p) {
+  if (CanvasGroup* g = rt.group(); g && !g->blocksRaycasts) return nullptr;
+  if (rt.mask() && !rt.CachedContains(p)) return nullptr;
+  const auto& kids = rt.gameObject().children();
+  for (std::size_t i = kids.size(); i-- > 0;) {  // later siblings are on top
+    GameObject& c = *kids[i];
+    if (!c.activeInHierarchy()) continue;
+    if (RectTransform* crt = AsRect(c))
+      if (GameObject* hit = RaycastNode(*crt, p)) return hit;
+  }
+  if (Graphic* g = rt.graphic(); g && g->raycastTarget && rt.CachedContains(p)) return &rt.gameObject();
+  return nullptr;
+}
+
+}  // namespace
+
+class UiLayoutPass {
+ public:
+  static void Process(RectTransform& rt, bool forced) {
+    const bool recompute = forced || rt.selfDirty_;
+    rt.selfDirty_ = rt.childDirty_ = false;
+    if (recompute) {
+      if (rt.fitter_) static_cast<ContentSizeFitter*>(rt.fitter_)->Apply();
+      rt.SyncLocalPosition();
+      rt.RefreshWorldCache(ParentRect(rt));
+      if (rt.layoutController_) static_cast<LayoutGroup*>(rt.layoutController_)->ApplyLayout();
+      if (rt.graphic_) rt.graphic_->OnRectChanged();
+    }
+    for (const auto& child : rt.gameObject().children()) {
+      RectTransform* c = AsRect(*child);
+      if (c && (recompute || c->selfDirty_ || c->childDirty_)) Process(*c, recompute);
+    }
+  }
+};
+
+// RectTransform's private members are reached through this friend.
+void UiSystem::UpdateLayout() {
+  State& s = S();
+  for (Canvas* c : s.canvases)
+    if (c->gameObject().parent() == nullptr) c->FitScreen();
+  for (LayoutGroup* g : s.groups) g->CheckChildren();
+  if (s.dirty.empty()) return;
+  ++s.runs;
+  s.processing.clear();
+  std::swap(s.dirty, s.processing);
+  for (auto& h : s.processing) {
+    RectTransform* rt = h.get();
+    if (!rt) continue;
+    rt->inDirtyList_ = false;
+    UiLayoutPass::Process(*rt, false);
+  }
+  s.processing.clear();
+}
+
+void UiSystem::Install(Scene& scene) {
+  State& s = S();
+  if (std::find(s.installed.begin(), s.installed.end(), &scene) != s.installed.end()) return;
+  s.installed.push_back(&scene);
+  std::shared_ptr<InstallMark> mark(new InstallMark{&scene});  // no temporary: its destructor would unmark
+  scene.AddHook(FramePhase::Input, [mark] { Input::BeginFrame(); });
+  scene.AddHook(FramePhase::Pointer, [] {
+    if (EventSystem* es = EventSystem::current()) es->Process();
+  });
+  scene.AddHook(FramePhase::Layout, [] { UpdateLayout(); });
+}
+
+const std::vector<Canvas*>& UiSystem::canvases() { return S().canvases; }
+
+GameObject* UiSystem::Raycast(Vector2 screen) {
+  const auto& cs = S().canvases;
+  for (std::size_t i = cs.size(); i-- > 0;) {
+    Canvas* c = cs[i];
+    RectTransform* rt = c->rectTransform();
+    if (!rt || !c->gameObject().activeInHierarchy()) continue;
+    if (GameObject* hit = RaycastNode(*rt, screen)) return hit;
+  }
+  return nullptr;
+}
+
+std::uint64_t UiSystem::layoutRuns() { return S().runs; }
+
+void UiSystem::AddCanvas(Canvas* c) {
+  auto& v = S().canvases;
+  if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+  SortCanvases();
+}
+void UiSystem::RemoveCanvas(Canvas* c) { std::erase(S().canvases, c); }
+void UiSystem::SortCanvases() {
+  auto& v = S().canvases;
+  std::stable_sort(v.begin(), v.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+}
+void UiSystem::AddLayoutGroup(LayoutGroup* g) {
+  auto& v = S().groups;
+  if (std::find(v.begin(), v.end(), g) == v.end()) v.push_back(g);
+}
+void UiSystem::RemoveLayoutGroup(LayoutGroup* g) { std::erase(S().groups, g); }
+void UiSystem::AddDirtyRoot(RectTransform* rt) { S().dirty.emplace_back(rt); }
+
+}  // namespace engine
