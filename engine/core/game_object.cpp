@@ -81,6 +81,14 @@ void GameObject::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
+    // Layout groups place children in sibling order: a new order is a change for them.
+    for (std::size_t i = 0; i < parent_->components_.size(); ++i) {
+      try {
+        parent_->components_[i]->OnTransformChildrenChanged();
+      } catch (const std::exception& e) {
+        Log::Exception(e);
+      }
+    }
   } else {
     auto self = scene_->TakeRoot(this);
     scene_->AddRoot(std::move(self), index);
