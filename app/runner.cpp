@@ -17,6 +17,7 @@
 #include "engine/time/time.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace dressup {
@@ -90,15 +91,21 @@ int Run(const Options& options) {
     if (windowed) {
       // A real window: real time, about 60 frames a second, until the player closes it.
       auto last = std::chrono::steady_clock::now();
+      const auto start = last;
+      std::uint64_t frames = 0;
       while (!host->QuitRequested()) {
+        ++frames;
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         scene.Tick(std::min(dt, 0.1));
         auto spent = std::chrono::steady_clock::now() - now;
         auto frame = std::chrono::microseconds(16667);
-        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+        if (spent < frame && !std::getenv("DRESSUP_UNCAPPED")) std::this_thread::sleep_for(frame - spent);
       }
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      engine::Log::Info("Window closed after " + std::to_string(frames) + " frames in " + std::to_string(seconds) +
+                        " s (" + std::to_string(seconds > 0 ? frames / seconds : 0) + " frames per second)");
     } else if (code == 0 && !ctx.quit) {
       ctx.runFrames(options.frames.value_or(options.script.empty() ? 60 : 0));
     }
