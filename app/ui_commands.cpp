@@ -14,6 +14,9 @@
 #if DRESSUP_HAVE_UI
 #include "engine/ui/ui_automation.h"
 #endif
+#if DRESSUP_HAVE_EVENTS
+#include "events/game_manager.h"
+#endif
 
 namespace dressup {
 
@@ -71,6 +74,13 @@ void AddUiCommands(ScriptCommands& commands) {
     int code = p == "began" ? 0 : p == "moved" ? 1 : p == "ended" ? 2 : -1;
     if (code < 0) throw ScriptError("touch phase is began, moved or ended");
     engine::UiAutomation::Touch(finger, code, {x, y});
+  });
+#endif
+#if DRESSUP_HAVE_EVENTS
+  // The rest of the line is the bullet, verbatim: spaces and quotes included.
+  commands.Add("fire", "fire BULLET", [](ScriptContext&, const std::string& a) {
+    if (a.empty()) throw ScriptError("fire needs a bullet");
+    Loom::GMES::GameManager::Fire(a);
   });
 #endif
   (void)commands;

@@ -95,8 +95,10 @@ class SceneFileBuilder {
     node.obj = o.get();
     node.spec = spec;
     node.where = specWhere;
-    node.base = node.use ? o.get() : (base ? base : nullptr);
-    if (!base && !node.use) node.base = nullptr;
+    // Relative paths resolve from the root of the template instance they belong to; the
+    // root of a packaged template is such a root itself.
+    if (prefab_ && !base) base = o.get();
+    node.base = node.use ? o.get() : base;
 
     // Transform class: "transform": {"type": ...}; the instance may not change it.
     const TypeInfo* transformType = &TypeInfoOf<Transform>();
