@@ -1,0 +1,201 @@
+// The language system on real labels: switching languages, sources restored, placeholders
+// filled again after a switch, right-to-left shaping, and the table's failures.
+#include "lang/dil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "db/database.h"
+#include "db/file_database_source.h"
+#include "engine/assets/assets.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/platform/captured_log.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/preferences.h"
+#include "engine/ui/text.h"
+#include "events/game_manager.h"
+#include "lang/dil_controller.h"
+#include "lang/dil_dictionary.h"
+#include "lang/font_converter.h"
+#include "lang/register_types.h"
+#include "vars/text_translator.h"
+#include "vars/v_string_value.h"
+
+namespace Loom::DIL {
+namespace {
+
+constexpr const char* kTable =
+    "English,Turkish,Spanish,Arabic\r\n"
+    "Play,Oyna,Jugar,\u0627\u0644\u0639\u0628\r\n"
+    "Play again,Tekrar oyna,Jugar otra vez,\u0627\u0644\u0639\u0628 \u0645\u062C\u062F\u062F\u0627\r\n"
+    "Coins,Alt\u0131n,Monedas,\u0639\u0645\u0644\u0627\u062A\r\n"
+    "\"Hello, ${name}\",\"Merhaba, ${name}\",\"Hola, ${name}\",\"\u0645\u0631\u062D\u0628\u0627 ${name}\"\r\n";
+
+class DilTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterLangTypes();
+    static int counter = 0;
+    folder_ = std::filesystem::temp_directory_path() / ("dil_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    engine::DataFolder::Set(folder_);
+    engine::Preferences::Use(std::make_unique<engine::TestPreferences>());
+    DB::Database::instance.reset();
+    DB::Database::sources() = {std::make_shared<DB::FileDatabaseSource>("/database.json")};
+    scene_ = std::make_unique<engine::Scene>();
+    current_ = std::make_unique<engine::ScopedScene>(*scene_);
+  }
+  void TearDown() override {
+    current_.reset();
+    scene_.reset();
+    DB::Database::instance.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  Dil* MakeDil(const std::string& csv, std::vector<int> arabic = {}) {
+    auto* asset = engine::Assets::Create<engine::TextAsset>("table" + std::to_string(tables_++));
+    asset->text = csv;
+    engine::GameObject* o = engine::GameObject::Create("Dil");
+    o->SetActive(false);
+    auto* dict = o->AddComponent<DilCSVDictionary>();
+    dict->csvFile = asset;
+    Dil* dil = o->AddComponent<Dil>();
+    dil->arabicLanguages = std::move(arabic);
+    o->SetActive(true);
+    return dil;
+  }
+  engine::Text* Label(const std::string& text) {
+    auto* t = engine::GameObject::Create("Label")->AddComponent<engine::Text>();
+    t->SetText(text);
+    return t;
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<engine::ScopedScene> current_;
+  int tables_ = 0;
+};
+
+TEST_F(DilTest, SwitchesAndRestoresLabels) {
+  engine::Text* again = Label("Play again");
+  engine::Text* coins = Label("Coins: 10");
+  engine::Text* other = Label("Nothing here");
+  Dil* dil = MakeDil(kTable);
+  engine::CapturedLog log;
+  scene_->RunPendingStarts();  // applies the stored language 0
+  ASSERT_EQ(Dil::Instance(), dil);
+  dil->SetLang(1);
+  EXPECT_EQ(again->text(), "Tekrar oyna");  // the longer key wins, and only that row applies
+  EXPECT_EQ(coins->text(), "Alt\u0131n: 10");
+  EXPECT_EQ(other->text(), "Nothing here");
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, {"[DIL ERROR] Language Data Not Found [Nothing here] Language Index:1"}));
+  EXPECT_TRUE(dil->translated);
+  EXPECT_EQ(Dil::dictionary().at("Coins"), "Alt\u0131n");
+  dil->SetLang(2);
+  EXPECT_EQ(again->text(), "Jugar otra vez");
+  dil->SetLang(0);
+  EXPECT_EQ(again->text(), "Play again");
+  EXPECT_EQ(coins->text(), "Coins: 10");
+  EXPECT_EQ(DB::Database::Instance()->Language, 0);
+  EXPECT_FALSE(dil->translated);
+  EXPECT_TRUE(log.Has(engine::LogType::Info, {"CSV Dictionary rowCount: 5"}));
+  EXPECT_TRUE(log.Has(engine::LogType::Info, {"Translate Text Fails : "}));
+}
+
+TEST_F(DilTest, TranslateForms) {
+  Dil* dil = MakeDil(kTable);
+  scene_->RunPendingStarts();
+  dil->SetLang(1);
+  EXPECT_EQ(dil->Translate("xyz", false), "xyz(err)");
+  EXPECT_EQ(dil->Translate("xyz", true), "xyz");
+  EXPECT_EQ(dil->Translate("Hello, ${name}", std::map<std::string, std::string>{{"name", "Ayla"}}), "Merhaba, Ayla");
+  // Variables reach it through the installed hook.
+  EXPECT_EQ(VAR::TranslateText("Play", true).value(), "Oyna");
+}
+
+TEST_F(DilTest, FilledLabelsAreFilledAgainAfterASwitch) {
+  engine::Text* hello = Label("Hello, ${name}");
+  Dil* dil = MakeDil(kTable);
+  scene_->RunPendingStarts();
+  dil->Fill(hello, {{"name", "Ayla"}});
+  EXPECT_EQ(hello->text(), "Hello, Ayla");
+  dil->SetLang(1);
+  EXPECT_EQ(hello->text(), "Merhaba, Ayla");
+  dil->SetLang(2);
+  EXPECT_EQ(hello->text(), "Hola, Ayla");
+  dil->SetLang(0);
+  EXPECT_EQ(hello->text(), "Hello, Ayla");
+}
+
+TEST_F(DilTest, RightToLeftLanguagesAreShaped) {
+  engine::Text* coins = Label("Coins 10");
+  Dil* dil = MakeDil(kTable, {3});
+  scene_->RunPendingStarts();
+  dil->SetLang(3);
+  const std::string& shown = coins->text();
+  EXPECT_EQ(shown.rfind("\u202D", 0), 0u) << shown;  // fenced for the bidirectional renderer
+  EXPECT_NE(shown.find("10"), std::string::npos);
+  EXPECT_EQ(shown.find("\u0639"), std::string::npos);  // only joined presentation forms remain
+  EXPECT_EQ(shown.find("\uFEFF"), std::string::npos);
+}
+
+TEST_F(DilTest, TableFailuresAreReportedAndTheRestStillWorks) {
+  engine::CapturedLog log;
+  engine::Text* save = Label("Save");
+  Dil* dil = MakeDil("en,tr\nSave,Kaydet\nUndo\nRedo,Yinele\n");
+  scene_->RunPendingStarts();
+  dil->SetLang(1);
+  EXPECT_TRUE(log.Has(engine::LogType::Error, {"[DIL ERROR] That row has diffirent column count :3 standart:2 that:1"}));
+  EXPECT_EQ(save->text(), "Kaydet");
+  EXPECT_EQ(dil->diction().size(), 2u);
+  dil->SetLang(7);  // no such column: refused
+  EXPECT_TRUE(log.Has(engine::LogType::Error, {"[DIL ERROR] Language index 7 has no column"}));
+  EXPECT_EQ(dil->langId(), 1);
+  EXPECT_EQ(save->text(), "Kaydet");
+}
+
+TEST_F(DilTest, EmptyTableIsReported) {
+  engine::CapturedLog log;
+  Dil* dil = MakeDil("");
+  scene_->RunPendingStarts();
+  EXPECT_TRUE(log.Has(engine::LogType::Error, {"[DIL ERROR] DictionaryData is empty"}));
+  EXPECT_EQ(dil->Translate("abc", false), "abc(err)");
+}
+
+TEST_F(DilTest, FontConversionRoundTrips) {
+  engine::Text* a = Label("a");
+  a->SetFontSize(14);
+  engine::Text* b = Label("b");
+  b->SetFontSize(14);
+  auto* conv = engine::GameObject::Create("Fonts")->AddComponent<FontConverter>();
+  FontConvertation c;
+  c.name = "arabic";
+  c.previousFont = a->font();
+  c.nextFont = engine::Font::Arabic();
+  c.fontSizeRatio = 1.5f;
+  conv->convertations.push_back(c);
+  engine::CapturedLog log;
+  conv->Convert("arabic");
+  EXPECT_EQ(a->font(), engine::Font::Arabic());
+  EXPECT_EQ(a->fontSize(), 21);
+  engine::Text* late = Label("late");  // made after the first use: never converted
+  conv->Convert("arabic");
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, {"Already converted pls, de convert : arabic"}));
+  b->SetFont(engine::Font::Default());  // someone else changed it
+  b->SetFontSize(30);
+  conv->DeConvert("arabic");
+  EXPECT_EQ(a->fontSize(), 14);
+  EXPECT_EQ(a->font(), c.previousFont.get());
+  EXPECT_EQ(b->fontSize(), 30);
+  EXPECT_NE(late->font(), engine::Font::Arabic());
+  conv->DeConvertAll();
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, {"Not converted pls, convert : arabic"}));
+  conv->Convert("nothing");
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, {"Convert Not Found : nothing"}));
+}
+
+}  // namespace
+}  // namespace Loom::DIL

@@ -1,0 +1,56 @@
+#include "lang/key_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "lang/dil_table.h"
+
+namespace Loom::DIL {
+namespace {
+
+TEST(KeyMatcherTest, FirstRowInTableOrderWins) {
+  std::vector<std::string_view> keys = {"Play again", "again", "Play", "", "he"};
+  KeyMatcher m(keys);
+  EXPECT_EQ(m.FirstMatch("Play again"), 0);
+  EXPECT_EQ(m.FirstMatch("Try again"), 1);
+  EXPECT_EQ(m.FirstMatch("Play"), 2);
+  EXPECT_EQ(m.FirstMatch("the end"), 4);
+  EXPECT_EQ(m.FirstMatch("nothing"), -1);  // the empty key never matches
+  EXPECT_EQ(KeyMatcher().FirstMatch("x"), -1);
+}
+
+TEST(KeyMatcherTest, LongestKeyFirstTranslation) {
+  DilTable t({{"Play", "Oyna"}, {"Play again", "Tekrar oyna"}, {"Coins", "Altın"}});
+  const int row = t.Match("Play again");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(t.Parse("Play again", row, 1, false), "Tekrar oyna");
+  const int coins = t.Match("Coins: 10");
+  EXPECT_EQ(t.Parse("Coins: 10", coins, 1, false), "Altın: 10");
+  EXPECT_EQ(t.Parse("Coins Coins", coins, 5, false), "Coins Coins");  // no such column
+}
+
+// Random keys drawn from a small alphabet overlap and nest a lot: the automaton must give the
+// row-by-row answer on every text.
+TEST(KeyMatcherTest, AgreesWithTheRowByRowScan) {
+  std::mt19937 rng(7);
+  auto word = [&](int maxLen) {
+    std::string s;
+    const int n = 1 + static_cast<int>(rng() % maxLen);
+    for (int i = 0; i < n; ++i) s += "abc\xC3\xA7"[rng() % 5];
+    return s;
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> store;
+    for (int i = 0; i < 200; ++i) store.push_back(word(6));
+    std::vector<std::string_view> keys(store.begin(), store.end());
+    KeyMatcher m(keys);
+    for (int i = 0; i < 500; ++i) {
+      const std::string text = word(12);
+      ASSERT_EQ(m.FirstMatch(text), KeyMatcher::FirstMatchNaive(keys, text)) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Loom::DIL
