@@ -194,6 +194,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnApplicationPause(bool) { SaveDatabase(); }
+void GameManager::OnApplicationQuit() { SaveDatabase(); }
 
 // --- Database ---------------------------------------------------------------------------
 

@@ -120,6 +120,8 @@ class GameManager : public GameEventListener {
   void OnDestroy() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
+  // Quitting saves like pausing does (a desktop window can close without a pause first).
+  void OnApplicationQuit() override;
 
   static void Reflect(engine::TypeBuilder<GameManager>& t);
 

@@ -331,6 +331,9 @@ TEST_F(GameManagerTest, ApplicationPauseAndResumeSave) {
   scene().SendApplicationPause(false);
   EXPECT_EQ(Fired(), (Bullets{"Database/OnSave", "Database/Saved", "Database/OnSave", "Database/Saved"}));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "database.json"));
+  log_.Clear();
+  scene().SendApplicationQuit();
+  EXPECT_EQ(Fired(), (Bullets{"Database/OnSave", "Database/Saved"})) << "quitting saves too";
 }
 
 TEST_F(GameManagerTest, DatabaseBullets) {
