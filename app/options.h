@@ -9,7 +9,7 @@ namespace dressup {
 
 struct Options {
   bool headless = false;
-  std::string scene = "demo";
+  std::string scene = "dressup";  // the game's dress-up screen
   std::string script;  // file
   std::optional<int> frames;
   std::string data;  // persistent data folder

@@ -1,0 +1,83 @@
+// The dress-up screen end to end: the built game, headless, follows a script of clicks
+// (dress, colour, undo, redo, save to the cart, buy all); the outfit it logs, the cart, the
+// saved inventory and the screenshot are checked.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/render/texture.h"
+
+namespace {
+
+std::string RunGame(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+  pclose(p);
+  return out;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(DressupScreen, DressUndoRedoSaveAndBuy) {
+  const auto data = std::filesystem::temp_directory_path() / ("dressup_screen_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  const std::string out = RunGame(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY + " --headless --scene dressup --script " +
+                              DRESSUP_SOURCE_DIR "/avatar/testdata/dressup_screen.script --data " + data.string() + " 2>&1");
+  // The outfit after undo and redo holds both pieces and the skirt's colour.
+  EXPECT_NE(out.find("\"Bottom\":\"BottomSkirt\""), std::string::npos) << out.substr(0, 4000);
+  EXPECT_NE(out.find("\"Top\":\"TopBlouse\""), std::string::npos);
+  EXPECT_NE(out.find("\"Bottom_color\":\"#"), std::string::npos);
+  EXPECT_NE(out.find("MessageBoxWarning 'You are not owned this item'"), std::string::npos);
+  // The cart lists the two unowned pieces in outfit order with their total.
+  EXPECT_NE(out.find("Bottom Skirt  90 Coin\\nTop Blouse  100 Coin"), std::string::npos);
+  EXPECT_NE(out.find("Total: 190 Coin"), std::string::npos);
+  EXPECT_NE(out.find("GirlSaveController: everything worn is owned"), std::string::npos);
+  EXPECT_NE(out.find("\"name\":\"SavedPanel\",\"path\":\"Canvas/SavedPanel\",\"activeSelf\":true"), std::string::npos);
+  // The saved state holds the coins left.
+  std::stringstream db;
+  db << std::ifstream(data / "database.json").rdbuf();
+  EXPECT_NE(db.str().find("\"count\":310.0"), std::string::npos);
+
+  engine::Texture shot, reference;
+  ASSERT_TRUE(shot.LoadImage(ReadFile(data / "shot.png")));
+  ASSERT_TRUE(reference.LoadImage(ReadFile(DRESSUP_SOURCE_DIR "/avatar/testdata/dressup_reference.png")));
+  ASSERT_EQ(shot.width(), reference.width());
+  ASSERT_EQ(shot.height(), reference.height());
+  std::size_t off = 0;
+  const auto& a = shot.pixels();
+  const auto& b = reference.pixels();
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+    if (d > 24) ++off;
+  }
+  EXPECT_LT(off, a.size() / 4 / 100) << "more than 1% of the pixels differ from the reference";
+
+  // A restart with the same data folder: the bought pieces and the coins left are there.
+  std::ofstream(data / "restart.script") << "frames 5\ndump Systems\n";
+  const std::string again = RunGame(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY +
+                                    " --headless --scene dressup --script " + (data / "restart.script").string() +
+                                    " --data " + data.string() + " 2>&1");
+  const auto contents = again.find("\"contents\":{\"inventory:Inventory\":[");
+  ASSERT_NE(contents, std::string::npos) << again.substr(0, 3000);
+  const std::string inventory = again.substr(contents, again.find(']', contents) - contents);
+  for (const char* held : {"\"Coin x310\"", "\"TopBlouse\"", "\"BottomSkirt\"", "\"TopTee\""})
+    EXPECT_NE(inventory.find(held), std::string::npos) << held << " in " << inventory;
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace

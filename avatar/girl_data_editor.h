@@ -1,0 +1,43 @@
+// GirlDataEditor: a part button. A click puts `Value` on `Property` (after setting the parts
+// in `removes` to "none", in the same history step), selects the part for colouring and,
+// when the look is not owned, dresses the avatar anyway and warns: buying goes through the
+// cart. Ownership shows as a child "Lock", or hides the button (showOnlyWhenOwned).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace Loom::Avatar {
+
+class GirlDataEditor : public engine::Component {
+  DRESSUP_COMPONENT(GirlDataEditor, engine::Component)
+
+ public:
+  std::string Property;
+  std::string Value;
+  bool showOnlyWhenOwned = false;
+  std::vector<std::string> removes;
+  bool setDefaultColor = false;
+
+  void Start() override;
+  void OnEnable() override;
+
+  void Reflesh();
+  void RefleshAll();
+  void MarketItemsFirst();
+  void MarketItemsLast();
+  // What the button's click runs.
+  void Click();
+
+  static void Reflect(engine::TypeBuilder<GirlDataEditor>& t);
+
+  private:
+  void Hook();
+  bool hooked_ = false;
+  bool retrying_ = false;
+  int retries_ = 0;  // a scene without a market gives up after 5 s
+};
+
+}  // namespace Loom::Avatar

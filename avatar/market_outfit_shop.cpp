@@ -1,0 +1,85 @@
+// The game's OutfitShop: the market registry's inventory "Inventory" and market "Market".
+// Everything is looked up at each call, because the persistent state (which holds the
+// registry) is replaced as a whole on reset and reload.
+#include "avatar/outfit_shop.h"
+
+#include "market/item.h"
+#include "market/manager.h"
+#include "market/market.h"
+
+namespace Loom::Avatar {
+namespace {
+
+using namespace Loom::MKT;
+
+class MarketOutfitShop final : public OutfitShop {
+ public:
+  bool Ready() const override { return Inv() && Mkt(); }
+
+  bool IsItem(const std::string& value) const override { return MKT_Item::Find(value) != nullptr; }
+
+  bool Owns(const std::string& value) const override {
+    auto inv = Inv();
+    MKT_Item* def = MKT_Item::Find(value);
+    return inv && def && inv->Exists(*def->GetAsType(), 1);
+  }
+
+  const void* UniqueProductFor(const std::string& value) const override {
+    auto market = Mkt();
+    MKT_Item* def = MKT_Item::Find(value);
+    if (!market || !def) return nullptr;
+    for (const ProductPtr& p : market->products()) {
+      if (!p || p->prices.empty()) continue;
+      auto* unique = dynamic_cast<MKT_ProductUnique*>(p.get());
+      if (!unique || !unique->item) continue;
+      TypePtr type = unique->type();
+      if (type && type->Is(def)) return unique;
+    }
+    return nullptr;
+  }
+
+  void ClearCart() override {
+    if (auto inv = Inv()) Market::ClearCart(*inv);
+  }
+
+  void AddToCart(const void* product) override {
+    auto inv = Inv();
+    auto market = Mkt();
+    const auto* unique = static_cast<const MKT_ProductUnique*>(product);
+    if (!inv || !market || !unique || unique->prices.empty()) return;
+    const PricePtr& price = unique->prices.front();
+    ItemRequest currency(inv->GetItem(price ? price->currency : nullptr), price ? price->price : 0);
+    market->AddToCart(ItemRequest(unique->item, 1), *inv, currency);  // a refusal is logged there
+  }
+
+  bool CartHas(const void* product) const override {
+    auto inv = Inv();
+    const auto* unique = static_cast<const MKT_ProductUnique*>(product);
+    if (!inv || !unique) return false;
+    for (const auto& line : Market::GetCart(*inv))
+      if (line && line->product.item.get() == unique->item.get()) return true;
+    return false;
+  }
+
+  bool CartEmpty() const override {
+    auto inv = Inv();
+    return !inv || Market::GetCart(*inv).empty();
+  }
+
+ private:
+  static std::shared_ptr<Inventory> Inv() { return MKT_Manager::GetInventory("Inventory"); }
+  static std::shared_ptr<Market> Mkt() { return MKT_Manager::GetMarket("Market"); }
+};
+
+OutfitShop* installed = nullptr;
+
+}  // namespace
+
+OutfitShop& OutfitShop::Current() {
+  static MarketOutfitShop game;
+  return installed ? *installed : game;
+}
+
+void OutfitShop::Install(OutfitShop* shop) { installed = shop; }
+
+}  // namespace Loom::Avatar

@@ -1,0 +1,41 @@
+// OutfitShop: what the avatar needs to know of the market model — which looks are items,
+// which the player owns, which unique product sells each, and the player's cart — in one
+// small seam. The game's shop reads the inventory "Inventory" and the market "Market" of the
+// market registry; tests put a shop of their own in place.
+//
+// Products are told apart by identity only (the pointer is never followed by callers).
+// Main thread only.
+#pragma once
+
+#include <string>
+
+namespace Loom::Avatar {
+
+class OutfitShop {
+ public:
+  virtual ~OutfitShop() = default;
+
+  // The shop in use: the one installed for tests, else the market model's.
+  static OutfitShop& Current();
+  // Replaces the shop (nullptr: back to the market model's). Tests only.
+  static void Install(OutfitShop* shop);
+
+  // Both the inventory "Inventory" and the market "Market" exist.
+  virtual bool Ready() const = 0;
+  // `value` names a registered item definition.
+  virtual bool IsItem(const std::string& value) const = 0;
+  // The inventory holds at least one of the definition named `value` (false when unknown).
+  virtual bool Owns(const std::string& value) const = 0;
+  // The first product of the market with a price that is a unique product of that
+  // definition; nullptr when there is none.
+  virtual const void* UniqueProductFor(const std::string& value) const = 0;
+
+  virtual void ClearCart() = 0;
+  // One cart line for `product`, paid in the first currency of its price list.
+  virtual void AddToCart(const void* product) = 0;
+  // Some cart line sells exactly that product's item.
+  virtual bool CartHas(const void* product) const = 0;
+  virtual bool CartEmpty() const = 0;
+};
+
+}  // namespace Loom::Avatar

@@ -1,0 +1,56 @@
+#include "avatar/register_types.h"
+
+#include "avatar/child_selector.h"
+#include "avatar/girl_data.h"
+#include "avatar/girl_data_child_selector.h"
+#include "avatar/girl_data_editor.h"
+#include "avatar/girl_part_indicator.h"
+#include "avatar/girl_save_controller.h"
+#include "avatar/girl_viewer.h"
+#if AVATAR_HAS_RENDER
+#include "avatar/girl_part_colorable.h"
+#endif
+#if AVATAR_HAS_COLOR
+#include "avatar/girl_color_manager.h"
+#endif
+#if AVATAR_HAS_PICKER
+#include "avatar/color_picker.h"
+#endif
+#if AVATAR_HAS_MARKET
+#include "avatar/girl_item_info_data_editor_adder.h"
+#if AVATAR_HAS_PICKER
+#include "avatar/outfit_cart_view.h"
+#endif
+#endif
+
+namespace Loom::Avatar {
+
+void RegisterAvatarTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::Register<GirlData>("Loom.Avatar.GirlData");
+  engine::Register<GirlViewer>("Loom.Avatar.GirlViewer");
+  engine::Register<GirlSaveController>("Loom.Avatar.GirlSaveController");
+  engine::Register<ChildSelector>("Loom.Avatar.ChildSelector");
+  engine::Register<GirlDataChildSelector>("Loom.Avatar.GirlDataChildSelector");
+  engine::Register<GirlPartIndicator>("Loom.Avatar.GirlPartIndicator");
+  engine::Register<GirlDataEditor>("Loom.Avatar.GirlDataEditor");
+#if AVATAR_HAS_RENDER
+  engine::Register<GirlPartColorable>("Loom.Avatar.GirlPartColorable");
+#endif
+#if AVATAR_HAS_COLOR
+  engine::Register<GirlColorManager>("Loom.Avatar.GirlColorManager");
+#endif
+#if AVATAR_HAS_PICKER
+  engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");
+#endif
+#if AVATAR_HAS_MARKET
+  engine::Register<GirlItemInfo_DataEditorAdder>("Loom.Avatar.GirlItemInfo_DataEditorAdder");
+#if AVATAR_HAS_PICKER
+  engine::Register<OutfitCartView>("Loom.Avatar.OutfitCartView");
+#endif
+#endif
+}
+
+}  // namespace Loom::Avatar

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "market/market_test_fixture.h"
+
+namespace Loom::MKT::testing {
+namespace {
+
+class CartTest : public MarketFixture {
+ protected:
+  void SetUp() override {
+    MarketFixture::SetUp();
+    player = AddInventory("Inventory");
+    shop = AddMarket("Market");
+    player->Add(Stack(Coin(), 100));
+    player->Add(Stack(Gem(), 10));
+  }
+  UniquePtr Offer(const std::string& name, MKT_Item* cur, float price) {
+    auto u = One(Item(name));
+    SellUnique(*shop, u, {{cur, price}});
+    return u;
+  }
+  ItemRequest Pay(MKT_Item* cur, float n) { return {player->GetItem(MKT_ItemType(cur)), n}; }
+  std::shared_ptr<InventoryDefault> player;
+  std::shared_ptr<Market> shop;
+};
+
+TEST_F(CartTest, TotalsCurrenciesAndAffordability) {
+  auto a = Offer("A", Coin(), 10), b = Offer("B", Coin(), 5), c = Offer("C", Gem(), 3);
+  ASSERT_TRUE(shop->AddToCart({a, 1}, *player, Pay(Coin(), 10)));
+  ASSERT_TRUE(shop->AddToCart({b, 1}, *player, Pay(Coin(), 5)));
+  ASSERT_TRUE(shop->AddToCart({c, 1}, *player, Pay(Gem(), 3)));
+  EXPECT_EQ(Market::GetCartTotalPrice(*player, MKT_ItemType(Coin())), 15);
+  EXPECT_EQ(Market::GetCartTotalPrice(*player, MKT_ItemType(Gem())), 3);
+  EXPECT_EQ(Market::GetCartCurrencies(*player), (std::vector<MKT_Item*>{Coin(), Gem()}));
+  EXPECT_TRUE(Market::CanBuyCart(*player));
+  AsCountable(player->GetItem(MKT_ItemType(Coin())))->count = 14;
+  EXPECT_FALSE(Market::CanBuyCart(*player));
+  EXPECT_FALSE(Market::BuyCart(*player));
+  EXPECT_EQ(Market::GetCart(*player).size(), 3u);  // an unaffordable cart is left alone
+  AsCountable(player->GetItem(MKT_ItemType(Coin())))->count = 15;
+  ASSERT_TRUE(Market::BuyCart(*player));
+  EXPECT_TRUE(Market::GetCart(*player).empty());
+  for (auto& u : {a, b, c}) EXPECT_TRUE(player->Exist(u.get()));
+  EXPECT_EQ(player->Count(MKT_ItemType(Coin())), 0);
+  EXPECT_EQ(player->Count(MKT_ItemType(Gem())), 7);
+}
+
+TEST_F(CartTest, SameProductTwiceGivesTwoLinesAndRemoveTakesTheFirst) {
+  auto a = Offer("A", Coin(), 10);
+  shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+  shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+  auto& cart = Market::GetCart(*player);
+  ASSERT_EQ(cart.size(), 2u);
+  auto first = cart[0];
+  BuyRequest line = *cart[0];
+  EXPECT_TRUE(Market::RemoveCart(*player, line));
+  ASSERT_EQ(Market::GetCart(*player).size(), 1u);
+  EXPECT_NE(Market::GetCart(*player)[0].get(), first.get());
+  BuyRequest other = line;
+  other.market = "Elsewhere";
+  EXPECT_FALSE(Market::RemoveCart(*player, other));
+  auto nobody = AddInventory("Nobody");
+  EXPECT_FALSE(Market::RemoveCart(*nobody, line));
+}
+
+TEST_F(CartTest, GetCartCreatesAndStoresAnEmptyCart) {
+  auto other = AddInventory("Other");
+  EXPECT_FALSE(Db().carts.count("Other"));
+  EXPECT_TRUE(Market::GetCart(*other).empty());
+  EXPECT_TRUE(Db().carts.count("Other"));
+  EXPECT_FALSE(Market::CanBuyCart(*other));
+  EXPECT_FALSE(Market::BuyCart(*other));
+  EXPECT_EQ(Market::GetCartTotalPrice(*AddInventory("Never"), MKT_ItemType(Coin())), 0);
+}
+
+TEST_F(CartTest, BuyCartStopsAtALineThatCanNoLongerBeBought) {
+  auto a = Offer("A", Coin(), 10), b = Offer("B", Coin(), 10), c = Offer("C", Coin(), 10);
+  for (auto& u : {a, b, c}) shop->AddToCart({u, 1}, *player, Pay(Coin(), 10));
+  shop->Remove(b);  // sold out meanwhile
+  bullets.clear();
+  EXPECT_FALSE(Market::BuyCart(*player));
+  EXPECT_TRUE(player->Exist(a.get()));
+  EXPECT_FALSE(player->Exist(b.get()));
+  EXPECT_FALSE(player->Exist(c.get()));
+  EXPECT_TRUE(Market::GetCart(*player).empty());
+  EXPECT_EQ(player->Count(MKT_ItemType(Coin())), 90);
+  EXPECT_EQ(bullets.back().rfind("Market/MKT_Buy 'market:Market@index:-1@A' 1", 0), 0u);
+}
+
+TEST_F(CartTest, ALineWhoseMarketWasRemovedEndsTheCart) {
+  auto a = Offer("A", Coin(), 10);
+  auto other = AddMarket("Other");
+  auto o = One(Item("O"));
+  SellUnique(*other, o, {{Coin(), 1}});
+  other->AddToCart({o, 1}, *player, Pay(Coin(), 1));
+  shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+  std::erase(Db().MKT_markets, other);
+  LogLines log;
+  EXPECT_FALSE(Market::BuyCart(*player));
+  EXPECT_TRUE(log.Has("market Other not found"));
+  EXPECT_FALSE(player->Exist(a.get()));
+  EXPECT_TRUE(Market::GetCart(*player).empty());
+}
+
+TEST_F(CartTest, CannotAddToCartProperty) {
+  auto add = [&](const char* name, bool has, bool value) {
+    MKT_Item* d = Item(name);
+    if (has && d->properties.empty()) {
+      auto p = std::make_shared<MKT_Property>();
+      p->key = "CannotAddToCart";
+      p->value.SetBool(value);
+      d->properties.push_back(p);
+    }
+    return Market::CanAddToCart(d);
+  };
+  EXPECT_TRUE(add("Free", false, false));
+  EXPECT_TRUE(add("AllowedFalse", true, false));
+  EXPECT_FALSE(add("Forbidden", true, true));
+  auto f = One(Item("Forbidden"));
+  EXPECT_FALSE(shop->AddToCart({f, 1}, *player, Pay(Coin(), 1)));
+  // A string-kind property of that key has no boolean cell: it does not forbid.
+  MKT_Item* s = Item("StringKind");
+  if (s->properties.empty()) {
+    auto p = std::make_shared<MKT_Property>();
+    p->key = "CannotAddToCart";
+    p->value.SetString("true");
+    s->properties.push_back(p);
+  }
+  EXPECT_TRUE(Market::CanAddToCart(s));
+}
+
+TEST_F(CartTest, ALineWithoutACurrencyStackIsNotTotalledAndFailsToBuy) {
+  auto a = Offer("A", Item("Shell", true, true), 2);
+  ASSERT_TRUE(shop->AddToCart({a, 1}, *player, {nullptr, 2}));
+  EXPECT_TRUE(Market::GetCartCurrencies(*player).empty());
+  EXPECT_TRUE(Market::CanBuyCart(*player));  // nothing to pay that we can see
+  EXPECT_FALSE(Market::BuyCart(*player));
+  EXPECT_FALSE(player->Exist(a.get()));
+}
+
+}  // namespace
+}  // namespace Loom::MKT::testing

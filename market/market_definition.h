@@ -1,0 +1,53 @@
+// A market's definition (MKT_Market, authored) and its run-time stock (MKT_MarketInstance).
+// The stock is built from the authored arrays the first time it is read and is what the save
+// keeps; the authored arrays matter only for records taken from the authored registry.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "market/inventory_contents.h"
+#include "market/product.h"
+
+namespace Loom::MKT {
+
+class MKT_MarketInstance : public MKT_Inventory {
+  DRESSUP_OBJECT(MKT_MarketInstance, MKT_Inventory)
+
+ public:
+  std::vector<ProductPtr> products;
+
+  // Indices into `products` of the products of a type name, in order (kept in step with the
+  // array by a stamp, like the contents' indexes).
+  const std::vector<int>& ProductsOfType(const std::string& typeName) const;
+
+  static void Reflect(engine::TypeBuilder<MKT_MarketInstance>& t);
+
+ private:
+  mutable const void* productsData_ = nullptr;
+  mutable std::size_t productsSize_ = 0;
+  mutable bool productsIndexed_ = false;
+  mutable std::unordered_map<std::string, std::vector<int>> byType_;
+};
+
+class MKT_Market : public engine::DataAsset {
+  DRESSUP_OBJECT(MKT_Market, engine::DataAsset)
+
+ public:
+  std::vector<std::shared_ptr<MKT_ProductUnique>> uniqueProducts;
+  std::vector<std::shared_ptr<MKT_ProductNormal>> normalProducts;
+  std::vector<CountablePtr> countablesAtInventory;
+  std::vector<UniquePtr> uniquesAtInventory;
+
+  // The stock, built on first read.
+  MKT_MarketInstance* Instance() const;
+  void SetInstance(MKT_MarketInstance* instance) { instance_ = instance; }
+
+  static void Reflect(engine::TypeBuilder<MKT_Market>& t);
+
+ private:
+  mutable engine::Handle<MKT_MarketInstance> instance_;
+};
+
+}  // namespace Loom::MKT

@@ -1,0 +1,91 @@
+"""The avatar's looks as the game sees them: read from the art manifest, grouped into the
+dress-up screen's tabs, priced for the market. Shared by the item and scene generators."""
+
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+MANIFEST = os.path.join(ROOT, "assets", "art", "manifest.json")
+
+# Tabs of the dress-up screen, left to right, and the parts each one edits.
+TABS = [
+    ("body", ["Body", "Nail"]),
+    ("face", ["Eye", "EyeShadow", "EyelashUp", "EyelashDown", "Blusher", "Lips", "AccessoriesFace"]),
+    ("hair", ["Hair", "Postiche", "AccessoriesHead"]),
+    ("tops", ["Top", "Cardigan", "UnderUp", "Glove"]),
+    ("bottoms", ["Bottom", "UnderDown", "Belt"]),
+    ("dresses", ["Dress", "UnderSwimsuit", "AccessoriesBody"]),
+    ("shoes", ["Shoes", "Sock", "Anklet"]),
+    ("accessories", ["Accessory", "Bag", "AccessoriesHandLeft", "AccessoriesHandRight",
+                     "AccessoriesHandDouble", "AccessoriesNeck", "AccessoriesEye"]),
+    ("jewellery", ["Earing", "Necklace", "Bracelet", "Ring", "Piercing"]),
+    ("tattoos", ["TattooUpArm", "TattooLowArm", "TattooBody", "TattooNeck", "TattooHead",
+                 "TattooUpLeg", "TattooLowLeg", "TattooAnkle"]),
+    ("background", ["Background"]),
+]
+
+# What a new player owns besides the default outfit's looks.
+STARTER_LOOKS = ["TopTee", "BottomJeans", "ShoesSneaker", "Hair2", "LipsGloss"]
+START_COINS = 500
+START_GEMS = 20
+
+# Price of a look: coins by tab, gems for the fancy tabs' every third look.
+COIN_PRICE = {"body": 300, "face": 40, "hair": 120, "tops": 80, "bottoms": 70, "dresses": 150,
+              "shoes": 60, "accessories": 50, "jewellery": 90, "tattoos": 30, "background": 100}
+GEM_TABS = {"jewellery", "accessories", "dresses"}
+
+
+def load_manifest():
+    with open(MANIFEST, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def tab_of(part):
+    for tab, parts in TABS:
+        if part in parts:
+            return tab
+    raise KeyError(part)
+
+
+def wearable_looks(manifest):
+    """(part record, look record) for every look that draws something, in manifest order."""
+    for part in manifest["parts"]:
+        for look in part["looks"]:
+            if look.get("sprite"):
+                yield part, look
+
+
+def default_looks(manifest):
+    return {part["default"] for part in manifest["parts"] if part["default"] != "none"}
+
+
+def price_of(part, index):
+    """(currency, amount) of the index-th wearable look of a part (0-based)."""
+    tab = tab_of(part)
+    if tab in GEM_TABS and index % 3 == 2:
+        return "Gem", 5 + 2 * (index // 3)
+    return "Coin", COIN_PRICE[tab] + 10 * index
+
+
+def words(name):
+    """'AccessoriesHandLeftFlower' -> 'Accessories Hand Left Flower' (for descriptions)."""
+    out = ""
+    for i, ch in enumerate(name):
+        if ch.isupper() and i and not name[i - 1].isupper():
+            out += " "
+        out += ch
+    return out.strip()
+
+
+def check(manifest):
+    parts = [p["part"] for p in manifest["parts"]]
+    tabbed = [p for _, ps in TABS for p in ps]
+    if sorted(parts) != sorted(tabbed):
+        raise SystemExit("tabs and manifest parts differ: %s" % sorted(set(parts) ^ set(tabbed)))
+    names = [l["name"] for _, l in wearable_looks(manifest)]
+    dup = {n for n in names if names.count(n) > 1}
+    if dup:
+        raise SystemExit("look names must be unique (they are item names): %s" % sorted(dup))
+    for look in STARTER_LOOKS:
+        if look not in names:
+            raise SystemExit("starter look %s is not in the manifest" % look)

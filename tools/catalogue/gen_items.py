@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes the avatar's market data to assets/data/avatar/:
+  items.json        an MKT_Item for every wearable look (name, icon, category = its part, description)
+  (the currencies Coin and Gem are the market's own, in assets/data/market/currencies.json)
+  market_setup.json the rule objects, the starting inventory (coins, gems, the default outfit's
+                    looks and a few more), the market stock (every look as a unique product) and
+                    the registry naming them "Inventory" and "Market"
+Run: python3 tools/catalogue/gen_items.py"""
+
+import json
+import os
+
+import catalogue as cat
+
+OUT = os.path.join(cat.ROOT, "assets", "data", "avatar")
+
+
+def prop(key, text):
+    return {"key": key, "value": {"type": "STRING", "stringValue": text}}
+
+
+def item(part, look):
+    icon = os.path.splitext(look["icon"])[0]
+    return {
+        "type": "Loom.MKT.MKT_Item",
+        "name": look["name"],
+        "isCountable": False,
+        "isVirtualOrCurrency": False,
+        "properties": [
+            prop("name", cat.words(look["name"])),
+            prop("icon", "sprites/" + icon),
+            prop("category", part["part"]),
+            prop("description", "%s for the %s" % (cat.words(look["name"]), cat.words(part["part"]).lower())),
+        ],
+    }
+
+
+def ref(name):
+    return {"name": name}
+
+
+def write(name, doc):
+    path = os.path.join(OUT, name)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote", os.path.relpath(path, cat.ROOT))
+
+
+def main():
+    manifest = cat.load_manifest()
+    cat.check(manifest)
+    os.makedirs(OUT, exist_ok=True)
+    looks = list(cat.wearable_looks(manifest))
+    write("items.json", {"assets": [item(p, l) for p, l in looks]})
+
+    owned = sorted(cat.default_looks(manifest) | set(cat.STARTER_LOOKS))
+    products = []
+    index_in_part = {}
+    for part, look in looks:
+        i = index_in_part.get(part["part"], 0)
+        index_in_part[part["part"]] = i + 1
+        cur, amount = cat.price_of(part["part"], i)
+        products.append({
+            "item": {"type": ref(look["name"])},
+            "prices": [{"currency": ref(cur), "price": float(amount), "priceForGet": float(amount) / 2}],
+        })
+    write("market_setup.json", {"assets": [
+        {"type": "Loom.MKT.MKT_StandartInventoryController", "name": "AvatarInventoryController"},
+        {"type": "Loom.MKT.MKT_StandartMarketController", "name": "AvatarMarketController"},
+        {"type": "Loom.MKT.MKT_Inventory", "name": "StartingInventory",
+         "countables": [{"type": ref("Coin"), "count": float(cat.START_COINS)},
+                        {"type": ref("Gem"), "count": float(cat.START_GEMS)}],
+         "uniques": [{"type": ref(n)} for n in owned]},
+        {"type": "Loom.MKT.MKT_Market", "name": "MarketStock",
+         "countablesAtInventory": [{"type": ref("Coin"), "count": 0.0}, {"type": ref("Gem"), "count": 0.0}],
+         "uniqueProducts": products},
+        {"type": "Loom.MKT.MKT_Registry", "name": "MarketRegistry",
+         "inventories": [{"name": "Inventory", "_inventory": {"asset": "StartingInventory"},
+                          "inventoryController": {"asset": "AvatarInventoryController"}}],
+         "markets": [{"name": "Market", "market": {"asset": "MarketStock"},
+                      "inventoryController": {"asset": "AvatarInventoryController"},
+                      "marketController": {"asset": "AvatarMarketController"}}]},
+    ]})
+
+
+if __name__ == "__main__":
+    main()
