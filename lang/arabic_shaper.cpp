@@ -91,10 +91,20 @@ std::string ShapeRightToLeft(std::string_view text) {
   return out;
 }
 
-std::string FenceVisualOrder(std::string_view shaped) {
-  std::string out = "\xE2\x80\xAD";  // U+202D
-  out += shaped;
-  out += "\xE2\x80\xAC";  // U+202C
+std::string MarkRightToLeft(std::string_view text) {
+  static constexpr std::string_view kMark = "\xE2\x80\x8F";  // U+200F
+  std::string out;
+  out.reserve(text.size() + 3 * 2);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = text.find('\n', start);
+    const std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (!line.starts_with(kMark)) out += kMark;
+    out += line;
+    if (nl == std::string_view::npos) break;
+    out += '\n';
+    start = nl + 1;
+  }
   return out;
 }
 

@@ -54,5 +54,24 @@ TEST(ArabicShaperTest, LinesAndBadBytes) {
   EXPECT_NE(bad.find("\xEF\xBF\xBD"), std::string::npos);
 }
 
+TEST(ArabicShaperTest, MarkRightToLeftStartsEveryLineOnce) {
+  const std::string m = "\u200F";
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", m},
+      {"abc", m + "abc"},
+      {"\u0644\u0627 10", m + "\u0644\u0627 10"},
+      {"a\nb", m + "a\n" + m + "b"},
+      {"a\n", m + "a\n" + m},
+      {m + "x\ny", m + "x\n" + m + "y"},  // already marked lines keep one mark
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MarkRightToLeft(c.in), c.out) << c.in;
+    EXPECT_EQ(MarkRightToLeft(MarkRightToLeft(c.in)), c.out) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace Loom::DIL

@@ -1,10 +1,12 @@
 #include "lang/dil.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "db/database.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
 #include "events/game_manager.h"
 #include "lang/dil_controller.h"
@@ -114,16 +116,17 @@ void Dil::SetLang(int id) {
       for (const auto& r : table.rows())
         if (!r.empty()) dict.try_emplace(r[0], static_cast<std::size_t>(id) < r.size() ? r[static_cast<std::size_t>(id)] : r[0]);
     std::vector<engine::Text*> labels;
-    std::vector<engine::Object*> dropdowns;
+    std::vector<engine::Dropdown*> dropdowns;
     const engine::TypeInfo& textType = engine::TypeInfoOf<engine::Text>();
+    const engine::TypeInfo& dropdownType = engine::TypeInfoOf<engine::Dropdown>();
     engine::Object::ForEach([&](engine::Object& o) {
       const engine::TypeInfo& type = o.type();
       if (!type.isComponent) return;  // labels and dropdowns are components: skip the rest cheaply
       if (type.IsA(textType)) labels.push_back(static_cast<engine::Text*>(&o));
-      else if (IsDropdown(o)) dropdowns.push_back(&o);
+      else if (type.IsA(dropdownType)) dropdowns.push_back(static_cast<engine::Dropdown*>(&o));
     });
     for (engine::Text* t : labels) Process(t);
-    for (engine::Object* d : dropdowns) ProcessDropdown(*this, *d);
+    for (engine::Dropdown* d : dropdowns) Process(d);
     translated = true;
   }
   GMES::GameManager::Fire("Language/Set " + std::to_string(id));
@@ -179,6 +182,15 @@ void Dil::Process(engine::Text* txt) {
     engine::Log::Warning("[DIL ERROR] Language Data Not Found [" + txt->text() + "] Language Index:" + std::to_string(langId_));
 }
 
+bool Dil::hasDilDDController(engine::Dropdown* dd) const { return dd && dd->GetComponent<DilDDController>() != nullptr; }
+
+void Dil::Process(engine::Dropdown* dd) {
+  if (!dd) return;
+  DilDDController* c = dd->GetComponent<DilDDController>();
+  if (!c) c = dd->gameObject().AddComponent<DilDDController>()->Init(dd);
+  c->Translate(*this);
+}
+
 void Dil::Reflect(engine::TypeBuilder<Dil>& t) {
   using D = Dil;
   t.Field("debugNotFounds", &D::debugNotFounds)
@@ -189,8 +201,10 @@ void Dil::Reflect(engine::TypeBuilder<Dil>& t) {
       .Method("Translate",
               static_cast<std::string (D::*)(const std::string&, const std::map<std::string, std::string>&)>(&D::Translate))
       .Method("Fill", &D::Fill)
-      .Method("Process", &D::Process)
-      .Method("hasDilController", &D::hasDilController);
+      .Method("Process", static_cast<void (D::*)(engine::Text*)>(&D::Process))
+      .Method("Process", static_cast<void (D::*)(engine::Dropdown*)>(&D::Process))
+      .Method("hasDilController", &D::hasDilController)
+      .Method("hasDilDDController", &D::hasDilDDController);
 }
 
 }  // namespace Loom::DIL

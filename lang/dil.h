@@ -19,6 +19,7 @@
 #include "lang/dil_table.h"
 
 namespace engine {
+class Dropdown;
 class Text;
 }
 
@@ -50,6 +51,10 @@ class Dil : public engine::Component {
   void Fill(engine::Text* txt, const std::map<std::string, std::string>& data);
   void Process(engine::Text* txt);
   bool hasDilController(engine::Text* txt) const;
+  // Translates a dropdown's options (and so its caption); the first time, a DilDDController
+  // keeps the options it had as their source texts.
+  void Process(engine::Dropdown* dd);
+  bool hasDilDDController(engine::Dropdown* dd) const;
 
   int langId() const { return langId_; }
   int totalCount() const { return totalCount_; }

@@ -30,7 +30,7 @@ std::string DilTable::Parse(std::string_view text, int row, int lang, bool right
   const DilRow& r = rows_[static_cast<std::size_t>(row)];
   const bool has = lang >= 0 && static_cast<std::size_t>(lang) < r.size();
   std::string out = ReplaceAll(text, r[0], has ? std::string_view(r[static_cast<std::size_t>(lang)]) : std::string_view(r[0]));
-  if (rightToLeft) out = FenceVisualOrder(ShapeRightToLeft(out));
+  if (rightToLeft) out = MarkRightToLeft(out);
   return out;
 }
 

@@ -4,7 +4,8 @@
 //
 // A text is translated by the first row (in that order) whose key occurs anywhere in it:
 // every occurrence of the key is replaced by the row's cell of the chosen language, and for
-// right-to-left languages the result is shaped. A row without a cell for the language leaves
+// right-to-left languages the result is marked as right-to-left text and left in logical
+// order for the text renderer to join and order (arabic_shaper.h says why). A row without a cell for the language leaves
 // its key as it is. Immutable once built; main thread (the owner decides).
 #pragma once
 
@@ -34,7 +35,7 @@ class DilTable {
   int MatchNaive(std::string_view text) const { return KeyMatcher::FirstMatchNaive(keys_, text); }
 
   // `text` with every occurrence of the row's key replaced by its cell in column `lang`, then
-  // shaped right to left when `rightToLeft`.
+  // marked right to left when `rightToLeft`.
   std::string Parse(std::string_view text, int row, int lang, bool rightToLeft) const;
 
  private:

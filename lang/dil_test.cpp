@@ -17,6 +17,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/ui/text.h"
 #include "events/game_manager.h"
+#include "lang/arabic_shaper.h"
 #include "lang/dil_controller.h"
 #include "lang/dil_dictionary.h"
 #include "lang/font_converter.h"
@@ -33,6 +34,19 @@ constexpr const char* kTable =
     "Play again,Tekrar oyna,Jugar otra vez,\u0627\u0644\u0639\u0628 \u0645\u062C\u062F\u062F\u0627\r\n"
     "Coins,Alt\u0131n,Monedas,\u0639\u0645\u0644\u0627\u062A\r\n"
     "\"Hello, ${name}\",\"Merhaba, ${name}\",\"Hola, ${name}\",\"\u0645\u0631\u062D\u0628\u0627 ${name}\"\r\n";
+
+std::u32string Utf32(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
 
 class DilTest : public ::testing::Test {
  protected:
@@ -130,16 +144,36 @@ TEST_F(DilTest, FilledLabelsAreFilledAgainAfterASwitch) {
   EXPECT_EQ(hello->text(), "Hello, Ayla");
 }
 
-TEST_F(DilTest, RightToLeftLanguagesAreShaped) {
-  engine::Text* coins = Label("Coins 10");
+TEST_F(DilTest, RightToLeftLanguagesAreMarkedAndDrawnJoinedRightToLeft) {
+  // Latin first: without the mark the renderer would take the paragraph as left to right.
+  engine::Text* coins = Label("VIP Coins 10");
+  engine::Text* play = Label("Play again");
   Dil* dil = MakeDil(kTable, {3});
   scene_->RunPendingStarts();
   dil->SetLang(3);
-  const std::string& shown = coins->text();
-  EXPECT_EQ(shown.rfind("\u202D", 0), 0u) << shown;  // fenced for the bidirectional renderer
-  EXPECT_NE(shown.find("10"), std::string::npos);
-  EXPECT_EQ(shown.find("\u0639"), std::string::npos);  // only joined presentation forms remain
-  EXPECT_EQ(shown.find("\uFEFF"), std::string::npos);
+  // The label holds logical text: the translation after a right-to-left mark, letters unjoined.
+  EXPECT_EQ(coins->text(), "\u200FVIP \u0639\u0645\u0644\u0627\u062A 10");
+  EXPECT_EQ(play->text(), "\u200F\u0627\u0644\u0639\u0628 \u0645\u062C\u062F\u062F\u0627");
+  for (engine::Text* t : {coins, play}) {
+    // What is drawn: joined presentation forms, right to left, no U+FEFF fillers; the same as
+    // the reference shaper's display order (so nothing is reversed a second time).
+    std::u32string drawn = t->Shaped()->visualOrder;
+    std::erase(drawn, U'\u200F');
+    std::u32string want = Utf32(ShapeRightToLeft(t->text()));
+    std::erase(want, U'\u200F');
+    EXPECT_EQ(drawn, want) << t->text();
+    EXPECT_EQ(drawn.find(U'\uFEFF'), std::u32string::npos);
+    EXPECT_EQ(drawn.find(U'\u0639'), std::u32string::npos) << "unjoined letter drawn";
+  }
+  // "عملات" drawn right to left, joined: teh final, lam-alef final ligature, meem medial, ain initial.
+  std::u32string drawn = coins->Shaped()->visualOrder;
+  EXPECT_NE(drawn.find(U"\uFE95\uFEFC\uFEE4\uFECB"), std::u32string::npos);
+  // Right-to-left paragraph: the later "10" stands left of the Arabic word, "VIP" rightmost of the Latin.
+  EXPECT_LT(drawn.find(U"10"), drawn.find(U"\uFE95"));
+  EXPECT_GT(drawn.find(U"VIP"), drawn.find(U"\uFECB"));
+  // Back to a left-to-right language: no mark left behind.
+  dil->SetLang(1);
+  EXPECT_EQ(coins->text(), "VIP Alt\u0131n 10");
 }
 
 TEST_F(DilTest, TableFailuresAreReportedAndTheRestStillWorks) {

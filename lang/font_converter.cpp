@@ -13,6 +13,7 @@ void FontConvertation::Reflect(engine::TypeBuilder<FontConvertation>& t) {
       .Field("previousFont", &FontConvertation::previousFont)
       .Field("nextFont", &FontConvertation::nextFont)
       .Field("fontSizeRatio", &FontConvertation::fontSizeRatio)
+      .Field("languages", &FontConvertation::languages)
       .Field("converted", &FontConvertation::converted);
 }
 
@@ -81,11 +82,28 @@ void FontConverter::DeConvertAll() {
   for (std::size_t i = 0; i < convertations.size(); ++i) DeConvert(std::string(convertations[i].name));
 }
 
+void FontConverter::ConvertForLanguage(int lang) {
+  // Undo first, so a label moves from one conversion's font to another's through its
+  // original font and each ratio is undone exactly.
+  std::vector<std::string> wanted, unwanted;
+  for (const auto& c : convertations) {
+    const bool forLang = std::find(c.languages.begin(), c.languages.end(), lang) != c.languages.end();
+    auto& into = forLang ? wanted : unwanted;
+    if (std::find(into.begin(), into.end(), c.name) == into.end()) into.push_back(c.name);
+  }
+  auto applied = [&](const std::string& n) { return std::find(converted_.begin(), converted_.end(), n) != converted_.end(); };
+  for (const auto& n : unwanted)
+    if (applied(n) && std::find(wanted.begin(), wanted.end(), n) == wanted.end()) DeConvert(n);
+  for (const auto& n : wanted)
+    if (!applied(n)) Convert(n);
+}
+
 void FontConverter::Reflect(engine::TypeBuilder<FontConverter>& t) {
   t.Field("convertations", &FontConverter::convertations)
       .Method("Convert", &FontConverter::Convert)
       .Method("DeConvert", &FontConverter::DeConvert)
-      .Method("DeConvertAll", &FontConverter::DeConvertAll);
+      .Method("DeConvertAll", &FontConverter::DeConvertAll)
+      .Method("ConvertForLanguage", &FontConverter::ConvertForLanguage);
 }
 
 }  // namespace Loom::DIL

@@ -26,6 +26,8 @@ struct FontConvertation {
   engine::Handle<engine::Font> previousFont;
   engine::Handle<engine::Font> nextFont;
   float fontSizeRatio = 1;
+  // Language indices (table columns) this conversion belongs to, for ConvertForLanguage.
+  std::vector<int> languages;
   std::vector<int> converted;
   static void Reflect(engine::TypeBuilder<FontConvertation>& t);
 };
@@ -39,6 +41,10 @@ class FontConverter : public engine::Component {
   void Convert(const std::string& name);
   void DeConvert(const std::string& name);
   void DeConvertAll();
+  // For a language switch (one event-list call with the new index): applies every
+  // conversion whose `languages` hold `lang` and undoes every other one that is applied, so
+  // switching among languages that share a font changes nothing and no warning is written.
+  void ConvertForLanguage(int lang);
 
   const std::vector<engine::Handle<engine::Text>>& List();
   const std::vector<std::string>& converted() const { return converted_; }

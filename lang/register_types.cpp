@@ -8,6 +8,7 @@
 #include "lang/dil_dropdown.h"
 #include "lang/dil_listener.h"
 #include "lang/font_converter.h"
+#include "lang/font_file.h"
 #include "lang/language_detector.h"
 #include "vars/register_types.h"
 
@@ -38,6 +39,8 @@ void RegisterLangTypes() {
   Register<LanguageDetector>("Loom.DIL.LanguageDetector");
   Register<FontConvertation>("Loom.DIL.FontConvertation");
   Register<FontConverter>("Loom.DIL.FontConverter");
+  Register<FontFile>("Loom.DIL.FontFile");
+  RegisterFontFileLoader();
 }
 
 }  // namespace Loom::DIL

@@ -17,9 +17,11 @@ struct ObjectTable {
   int nextInstanceId = 1;
 };
 
+// Never destroyed: objects held by statics (the live database, cached assets) are freed
+// during exit, after every ordinary static is gone, and must still find their slots.
 ObjectTable& Table() {
-  static ObjectTable table;
-  return table;
+  static ObjectTable* table = new ObjectTable;
+  return *table;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ Value ResultToValue(R&& r) {
 }
 
 template <class... A, class F, std::size_t... I>
-Value CallWithArgs(F&& f, std::span<const Value> args, std::index_sequence<I...>) {
+Value CallWithArgs(F&& f, [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
   std::tuple<std::remove_cv_t<std::remove_reference_t<A>>...> converted{
       FromValue<std::remove_cv_t<std::remove_reference_t<A>>>(args[I])...};
   using R = decltype(f(std::get<I>(converted)...));

@@ -97,10 +97,14 @@ struct Face {
 };
 
 // What the code points of a run share: direction, style and face.
+// Which face draws a code point: the label's own, the Arabic one (the label's font lacks
+// the Arabic letters), or the default Latin one (an Arabic font lacks Latin letters/digits).
+enum FaceChoice : std::uint8_t { kOwnFace = 0, kArabicFace = 1, kLatinFace = 2 };
+
 struct RunKey {
   int level = 0;
   std::uint16_t style = 0;
-  bool arabicFace = false;
+  std::uint8_t arabicFace = kOwnFace;
   friend bool operator==(const RunKey&, const RunKey&) = default;
 };
 
@@ -111,7 +115,7 @@ struct Paragraph {
   std::vector<FriBidiLevel> levels;
   std::vector<FriBidiStrIndex> map;
   std::u32string shaped;  // presentation forms, mirrored brackets (logical order)
-  std::vector<bool> arabicFace;
+  std::vector<std::uint8_t> arabicFace;  // FaceChoice per code point
   FriBidiParType baseDir = FRIBIDI_PAR_ON;
 };
 
@@ -140,8 +144,10 @@ class Shaper {
     harfBuzz_ = sdl::TtfHasHarfBuzz();
   }
 
-  Face FaceFor(const RichStyle& s, bool arabic) {
-    sdl::TtfFace f = sdl::OpenTtf(arabic ? Font::Arabic()->path : path_, size_, s.italic, s.bold);
+  Face FaceFor(const RichStyle& s, std::uint8_t choice) {
+    const std::string& path =
+        choice == kArabicFace ? Font::Arabic()->path : choice == kLatinFace ? Font::Default()->path : path_;
+    sdl::TtfFace f = sdl::OpenTtf(path, size_, s.italic, s.bold);
     Face out;
     out.font = f.font;
     if (out.font) {
@@ -156,6 +162,14 @@ class Shaper {
     if (isDefaultFont_) return true;
     TTF_Font* own = sdl::OpenTtf(path_, size_, false, false).font;
     return !own || !TTF_GlyphIsProvided32(own, c);
+  }
+
+  // A label drawn with a font made for another script (Arabic) still shows Latin words and
+  // digits: those come from the default font when its own has no glyph for them.
+  bool NeedsLatinFace(char32_t c) {
+    if (isDefaultFont_ || c == U' ') return false;
+    TTF_Font* own = sdl::OpenTtf(path_, size_, false, false).font;
+    return own && !TTF_GlyphIsProvided32(own, c);
   }
 
   Paragraph Analyse(std::u32string_view text, const std::uint16_t* style) {
@@ -181,10 +195,11 @@ class Shaper {
     fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAGS_ARABIC, p.levels.data(), n, joining.data(),
                   reinterpret_cast<FriBidiChar*>(p.shaped.data()));
     p.arabicFace.resize(n);
-    bool previous = false;
+    std::uint8_t previous = kOwnFace;
     for (FriBidiStrIndex i = 0; i < n; ++i) {
       const char32_t c = p.text[i];
-      previous = IsArabic(c) ? NeedsArabicFace(c) : TakesPreviousFace(c) ? previous : false;
+      if (IsArabic(c)) previous = NeedsArabicFace(c) ? kArabicFace : kOwnFace;
+      else if (!TakesPreviousFace(c) || NeedsLatinFace(c)) previous = NeedsLatinFace(c) ? kLatinFace : kOwnFace;
       p.arabicFace[i] = previous;
     }
     for (FriBidiStrIndex i = 0; i < n; ++i) p.map[i] = i;
@@ -277,7 +292,7 @@ class Shaper {
   Line Lay(Paragraph& p, std::size_t a, std::size_t b, const std::vector<RichStyle>& styles) {
     Line line;
     while (b > a && IsSpace(p.text[b - 1])) --b;  // trailing spaces take no room at a line end
-    Face base = FaceFor(styles[0], false);
+    Face base = FaceFor(styles[0], kOwnFace);
     line.ascent = base.ascent;
     line.height = base.lineSkip;
     if (b == a) return line;
