@@ -28,6 +28,9 @@
 #if DRESSUP_HAVE_AVATAR
 #include "avatar/register_types.h"
 #endif
+#if DRESSUP_HAVE_BACKEND
+#include "backend/register_types.h"
+#endif
 
 namespace dressup {
 
@@ -56,6 +59,9 @@ void RegisterAllTypes() {
 #endif
 #if DRESSUP_HAVE_AVATAR
   Loom::Avatar::RegisterAvatarTypes();
+#endif
+#if DRESSUP_HAVE_BACKEND
+  Loom::Kestrel::RegisterBackendTypes();
 #endif
   RegisterDemoTypes();
 }

@@ -29,7 +29,9 @@ std::string DesktopSignIn::DevelopmentName() {
 }
 
 SignInUser DesktopSignIn::DevelopmentUser(const std::string& name) {
-  return {name, "dev-" + name, "dev-google:" + name};
+  // The token names the same id, so the account the server makes ("google-" + id) is the
+  // one the game names from the user id.
+  return {name, "dev-" + name, "dev-google:dev-" + name};
 }
 
 void DesktopSignIn::Configure(const std::string& webClientId, bool requestIdToken) {

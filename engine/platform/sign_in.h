@@ -3,7 +3,7 @@
 //
 // Google sign-in does not exist on the desktop. The desktop stand-in succeeds at once with a
 // development identity: the display name from $DRESSUP_DEV_USER, else the account's user
-// name; userId "dev-<name>"; idToken "dev-google:<name>", which the reference server accepts
+// name; userId "dev-<name>"; idToken "dev-google:dev-<name>", which the reference server accepts
 // only when started in development mode. It says in the log that it is the stand-in.
 // Callbacks run on the main thread (on the desktop before SignIn returns).
 // Main thread only.

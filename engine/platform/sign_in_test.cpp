@@ -34,7 +34,7 @@ TEST(SignInTest, DesktopStandInGivesTheDevelopmentIdentity) {
   ASSERT_TRUE(result && result->Succeeded());
   EXPECT_EQ(result->user.displayName, "alice");
   EXPECT_EQ(result->user.userId, "dev-alice");
-  EXPECT_EQ(result->user.idToken, "dev-google:alice");
+  EXPECT_EQ(result->user.idToken, "dev-google:dev-alice");
   EXPECT_TRUE(log.Has(LogType::Info, {"desktop stand-in", "dev-alice"}));
 
   GoogleSignIn::Configure("1234.apps.googleusercontent.com", false);

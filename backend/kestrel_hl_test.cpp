@@ -1,0 +1,291 @@
+// The login session against the reference server: password and Google logins, the key kept
+// out of the saved form and the log, SETKEY on every connection, logout, and the main-thread
+// queue.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "backend/backend_test_fixture.h"
+#include "backend/kestrel_google_login.h"
+#include "backend/kestrel_hl.h"
+#include "backend/kestrel_profile_store.h"
+#include "db/database.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/sign_in.h"
+#include "engine/ui/text.h"
+
+namespace Loom::Kestrel::testing {
+namespace {
+
+using engine::LogType;
+
+class KestrelSession : public BackendServerTest {
+ protected:
+  void SetUp() override {
+    BackendServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    logged = MakeObject("Logged", false);
+    notLogged = MakeObject("NotLogged", false);
+    name = MakeObject("Name", false);
+    label = name->AddComponent<engine::Text>();
+  }
+
+  KestrelHL* MakeSession() {
+    auto* o = MakeObject("Session", true);
+    auto* hl = o->AddComponent<KestrelHL>();
+    Wire(o, hl, 5);
+    hl->forLogged = {logged};
+    hl->forNotLogged = {notLogged};
+    hl->forUsername = {name};
+    hl->onLoginEvent.AddListener([this] { ++loginEvents; });
+    hl->onLogoutEvent.AddListener([this] { ++logoutEvents; });
+    hl->onConnectEvent.AddListener([this] { ++connectEvents; });
+    hl->onDisconnectEvent.AddListener([this] { ++disconnectEvents; });
+    o->SetActive(true);
+    hl->OnAuth([this](const DB::KestrelProfile& p) {
+      ++auths;
+      lastAuth = p.username;
+    });
+    return hl;
+  }
+
+  // A password account made through the HTTP API.
+  void Register(Kestrel& k, const std::string& user, const std::string& password) {
+    auto r = Http(k, [&](RequestCallback cb) {
+      k.request("/store-api/auth/register",
+                Json{{"email", user + "@example.com"}, {"username", user}, {"password", password}, {"name", user + "name"}},
+                cb);
+    });
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->error()) << r->text();
+  }
+
+  std::string SavedForm() {
+    DB::Database::Save();
+    std::ifstream in(engine::DataFolder::Path() / "database.json");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  void ExpectKeyNowhere(const std::string& key) {
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(SavedForm().find(key), std::string::npos);
+    ASSERT_TRUE(DB::Database::Instance()->kestrelProfile);
+    EXPECT_TRUE(DB::Database::Instance()->kestrelProfile->key.empty());
+    for (const auto& m : log->Messages()) EXPECT_EQ(m.text.find(key), std::string::npos) << m.text;
+  }
+
+  engine::GameObject *logged = nullptr, *notLogged = nullptr, *name = nullptr;
+  engine::Text* label = nullptr;
+  int loginEvents = 0, logoutEvents = 0, connectEvents = 0, disconnectEvents = 0, auths = 0;
+  std::string lastAuth;
+};
+
+TEST_F(KestrelSession, PasswordLoginAnnouncesOnceAndKeepsTheKeySecret) {
+  auto* hl = MakeSession();
+  env->scene.Tick(1.0 / 60);  // start-up: the logged-out look
+  EXPECT_FALSE(logged->activeSelf());
+  EXPECT_TRUE(notLogged->activeSelf());
+  EXPECT_FALSE(name->activeSelf());
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  EXPECT_EQ(connectEvents, 1);
+  Register(*hl, "pwuser", "secret-pw");
+
+  hl->Username.SetValue("pwuser");
+  hl->Password.SetValue("secret-pw");
+  hl->Login();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+  EXPECT_EQ(auths, 1);
+  EXPECT_EQ(lastAuth, "pwuser");
+  EXPECT_EQ(loginEvents, 1);
+  EXPECT_TRUE(logged->activeSelf());
+  EXPECT_FALSE(notLogged->activeSelf());
+  EXPECT_TRUE(name->activeSelf());
+  EXPECT_EQ(label->text(), "pwuser");
+  ASSERT_TRUE(hl->profile);
+  const std::string key = hl->profile->key;
+  EXPECT_EQ(key.size(), 64u);
+  EXPECT_EQ(*hl->Cookies.find("auth_key"), key);
+  EXPECT_EQ(env->secrets->secrets[KestrelProfileStore::kSecretName], key);
+  EXPECT_EQ(DB::Database::Instance()->kestrelProfile->username, "pwuser");
+  ExpectKeyNowhere(key);
+  for (const auto& m : log->Messages()) EXPECT_EQ(m.text.find("secret-pw"), std::string::npos) << m.text;
+
+  // The cookie signs HTTP requests in.
+  auto who = Http(*hl, [&](RequestCallback cb) { hl->request("/test/echo", cb); });
+  ASSERT_TRUE(who);
+  EXPECT_EQ(who->json()["user"], "pwuser");
+}
+
+TEST_F(KestrelSession, FailedLoginGoesToSubscribersOrTheErrorLog) {
+  auto* hl = MakeSession();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  hl->Login("nobody", "wrong");
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Error, "invalid username or password") == 1; }));
+  std::vector<std::string> errors;
+  hl->loginError.Add([&](const std::string& e) { errors.push_back(e); });
+  hl->Login("nobody", "wrong");
+  ASSERT_TRUE(env->TickUntil([&] { return errors.size() == 1; }));
+  EXPECT_EQ(errors[0], "invalid username or password");
+  EXPECT_EQ(log->Count(LogType::Error, "invalid username or password"), 1);
+  EXPECT_FALSE(hl->isLogged());
+  EXPECT_FALSE(hl->profile);
+  EXPECT_FALSE(DB::Database::Instance()->kestrelProfile);
+}
+
+TEST_F(KestrelSession, StoredRecordIsPresentedOnEveryConnection) {
+  {
+    auto* first = MakeSession();
+    ASSERT_TRUE(env->TickUntil([&] { return first->isConnected; }));
+    first->Login("google-again", "dev-google:again");
+    ASSERT_TRUE(env->TickUntil([&] { return first->isLogged(); }));
+    env->scene.Destroy(&first->gameObject());
+    env->scene.Tick(1.0 / 60);
+  }
+  auths = loginEvents = connectEvents = 0;
+  // A restart: the record and the key come from storage; SETKEY authenticates.
+  auto* hl = MakeSession();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+  EXPECT_EQ(auths, 1);
+  EXPECT_EQ(lastAuth, "google-again");
+  EXPECT_EQ(log->Count(LogType::Info, "KestrelHL/setkey"), 1);
+  const std::string key = hl->profile->key;
+  EXPECT_EQ(*hl->Cookies.find("auth_key"), key);
+
+  // A reconnection sends SETKEY again and announces nothing.
+  logged->SetActive(false);  // a look change would show up here
+  ASSERT_TRUE(Hook(*hl, "TEST_DISCONNECT", Json::array()));
+  ASSERT_TRUE(env->TickUntil([&] { return disconnectEvents == 1 && connectEvents == 2; }));
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Info, "KestrelHL/setkey") == 2; }));
+  env->TickFor(100ms);
+  EXPECT_EQ(auths, 1);
+  EXPECT_EQ(loginEvents, 1);
+  EXPECT_FALSE(logged->activeSelf());
+  EXPECT_TRUE(hl->isLogged());
+  ExpectKeyNowhere(key);
+
+  // The key stops working: the next connection logs the player out and removes the record.
+  env->secrets->secrets[KestrelProfileStore::kSecretName] = "0000";
+  ASSERT_TRUE(Hook(*hl, "TEST_DISCONNECT", Json::array()));
+  ASSERT_TRUE(env->TickUntil([&] { return !hl->isLogged(); }));
+  EXPECT_TRUE(log->WaitFor(LogType::Warning, "KestrelHL/setkey : invalid key"));
+  EXPECT_EQ(logoutEvents, 1);
+  EXPECT_FALSE(hl->profile);
+  EXPECT_FALSE(DB::Database::Instance()->kestrelProfile);
+  EXPECT_FALSE(env->secrets->secrets.contains(KestrelProfileStore::kSecretName));
+  EXPECT_TRUE(notLogged->activeSelf());
+}
+
+TEST_F(KestrelSession, OldSavedRecordWithAKeyMovesItToSecretStorage) {
+  DB::Database::Instance()->kestrelProfile = std::make_shared<DB::KestrelProfile>(DB::KestrelProfile{"old", "oldkey123"});
+  auto* hl = MakeSession();
+  env->scene.Tick(1.0 / 60);
+  EXPECT_EQ(env->secrets->secrets[KestrelProfileStore::kSecretName], "oldkey123");
+  EXPECT_TRUE(DB::Database::Instance()->kestrelProfile->key.empty());
+  EXPECT_EQ(SavedForm().find("oldkey123"), std::string::npos);
+  // The server does not know the key: the record goes at the first connection.
+  ASSERT_TRUE(env->TickUntil([&] { return !DB::Database::Instance()->kestrelProfile; }));
+  EXPECT_FALSE(hl->isLogged());
+}
+
+TEST_F(KestrelSession, LogoutEndsTheSessionAndKeepsTheCookie) {
+  auto* hl = MakeSession();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  hl->Login("google-leaver", "dev-google:leaver");
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+  const std::string key = hl->profile->key;
+  hl->Logout();
+  ASSERT_TRUE(env->TickUntil([&] { return !hl->isLogged(); }));
+  EXPECT_EQ(logoutEvents, 1);
+  EXPECT_FALSE(hl->profile);
+  EXPECT_FALSE(DB::Database::Instance()->kestrelProfile);
+  EXPECT_TRUE(env->secrets->secrets.empty());
+  EXPECT_FALSE(logged->activeSelf());
+  EXPECT_TRUE(notLogged->activeSelf());
+  EXPECT_EQ(*hl->Cookies.find("auth_key"), key);
+  // The server revoked the key.
+  auto who = Http(*hl, [&](RequestCallback cb) { hl->request("/test/echo", cb); });
+  ASSERT_TRUE(who);
+  EXPECT_TRUE(who->json()["user"].is_null());
+}
+
+TEST_F(KestrelSession, RunAsyncRunsInlineOnTheMainThreadAndQueuesElsewhere) {
+  auto* hl = MakeSession();
+  env->scene.Tick(1.0 / 60);
+  bool inline_ran = false;
+  hl->RunAsync([&] { inline_ran = true; });
+  EXPECT_TRUE(inline_ran);
+  std::atomic<bool> ran{false};
+  std::thread other([&] {
+    hl->RunAsync([] { throw std::runtime_error("queued work failed"); });
+    hl->RunAsync([&] { ran = true; });
+  });
+  other.join();
+  EXPECT_FALSE(ran);
+  EXPECT_GE(hl->PendingAsync(), 2u);  // the connection's own notice may be queued too
+  env->scene.Tick(1.0 / 60);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(log->WaitFor(LogType::Exception, "queued work failed"));
+}
+
+TEST_F(KestrelSession, GoogleLoginExchangesTheTokenForAKey) {
+  auto signIn = std::make_unique<engine::TestSignIn>();
+  auto* fake = signIn.get();
+  fake->Succeed({"Gina", "gina", "dev-google:gina"});
+  engine::GoogleSignIn::Use(std::move(signIn));
+  auto* hl = MakeSession();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  auto* o = MakeObject("Google", true);
+  auto* google = o->AddComponent<KestrelGoogleLogin>();
+  google->kestrel = hl;
+  google->webClientId = "client-from-settings";
+  o->SetActive(true);
+  EXPECT_EQ(fake->configuredClientId, "client-from-settings");
+  EXPECT_TRUE(fake->requestedIdToken);
+  google->Login();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+  EXPECT_EQ(google->name, "google-gina");
+  EXPECT_EQ(google->GetGoogleAuth(), "dev-google:gina");
+  EXPECT_EQ(lastAuth, "google-gina");
+  EXPECT_TRUE(log->WaitFor(LogType::Info, "Google Web Client ID : client-from-settings"));
+  ExpectKeyNowhere(hl->profile->key);
+
+  // With a record stored, a second sign-in changes only name and token.
+  fake->Succeed({"Other", "other", "dev-google:other"});
+  google->Login();
+  env->TickFor(200ms);
+  EXPECT_EQ(google->name, "google-other");
+  EXPECT_EQ(DB::Database::Instance()->kestrelProfile->username, "google-gina");
+  EXPECT_EQ(auths, 1);
+
+  fake->Cancel();
+  google->Login();
+  EXPECT_TRUE(log->WaitFor(LogType::Error, "Canceled"));
+  fake->Fault({{12, "no network"}});
+  google->Login();
+  EXPECT_TRUE(log->WaitFor(LogType::Warning, "Got Error: 12 no network"));
+  engine::GoogleSignIn::Use(nullptr);
+}
+
+TEST_F(KestrelSession, RefusedGoogleExchangeLeavesThePlayerLoggedOut) {
+  auto signIn = std::make_unique<engine::TestSignIn>();
+  signIn->Succeed({"Real", "123", "a-real-google-token"});
+  engine::GoogleSignIn::Use(std::move(signIn));
+  auto* hl = MakeSession();
+  auto* o = MakeObject("Google", false);
+  auto* google = o->AddComponent<KestrelGoogleLogin>();
+  google->kestrel = hl;
+  google->Login();
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Error, "error") >= 1; }));
+  env->TickFor(100ms);
+  EXPECT_FALSE(DB::Database::Instance()->kestrelProfile);
+  EXPECT_FALSE(hl->isLogged());
+  engine::GoogleSignIn::Use(nullptr);
+}
+
+}  // namespace
+}  // namespace Loom::Kestrel::testing
