@@ -8,11 +8,12 @@
 // latency-bound view). FRAME_US > 0: it drains once per frame of that length, as the game's
 // frame loop does (the throughput view: hand-offs are batched per frame).
 // Prints: "ours MODE roundtrips_per_s=N cpu_us_per_roundtrip=C main=wake|frame:N"
+#include <linux/futex.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,27 +35,37 @@ using engine::net::Json;
 using engine::net::SocketIoManager;
 
 // The stand-in frame loop sleeps until there is work instead of spinning, so CPU figures
-// count the client's work, not a busy wait (std::atomic::wait would spin with sched_yield).
+// count the client's work, not a busy wait. It sleeps on a futex, as an idle game loop would
+// on its platform's event wait: posting bumps a counter, and only a poster that finds the main
+// thread asleep pays for the wake-up system call. (A condition variable costs a mutex round
+// and a wake call on every post; std::atomic::wait spins with sched_yield before sleeping.)
+// The hand-off itself stays a real cross-thread one: the work goes through MainThread::Post
+// and runs on this thread.
 bool frameLoop = false;  // then nobody waits for wakeups
-std::mutex wakeMutex;
-std::condition_variable wakeSignal;
-std::uint64_t wakeups = 0;
+std::atomic<std::uint32_t> posted{0};   // the futex word: bumped once per post
+std::atomic<bool> sleeping{false};      // the main thread is in (or entering) futex_wait
+
 void Wake() {
   if (frameLoop) return;
-  {
-    std::lock_guard lock(wakeMutex);
-    ++wakeups;
+  posted.fetch_add(1, std::memory_order_seq_cst);
+  // Dekker with WaitForWork: it sets `sleeping`, then re-reads `posted`; we bump `posted`, then
+  // read `sleeping`. With sequential consistency one of us sees the other, so no wake is lost.
+  if (sleeping.load(std::memory_order_seq_cst)) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&posted), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
   }
-  wakeSignal.notify_one();
 }
-void WaitForWork(std::uint64_t seen, std::chrono::steady_clock::time_point until) {
-  std::unique_lock lock(wakeMutex);
-  wakeSignal.wait_until(lock, until, [&] { return wakeups != seen; });
+void WaitForWork(std::uint32_t seen, std::chrono::steady_clock::time_point until) {
+  sleeping.store(true, std::memory_order_seq_cst);
+  while (posted.load(std::memory_order_seq_cst) == seen) {
+    auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) break;
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&posted), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+  }
+  sleeping.store(false, std::memory_order_relaxed);
 }
-std::uint64_t Wakeups() {
-  std::lock_guard lock(wakeMutex);
-  return wakeups;
-}
+std::uint32_t Wakeups() { return posted.load(std::memory_order_seq_cst); }
 
 double CpuSeconds() {
   rusage usage{};
@@ -143,7 +154,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(frame);
         continue;
       }
-      std::uint64_t seen = Wakeups();
+      std::uint32_t seen = Wakeups();
       MainThread::Drain();
       WaitForWork(seen, end);
     }

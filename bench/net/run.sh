@@ -3,6 +3,8 @@
 # Builds the benchmark, starts the reference server on a free port, runs every case for both
 # clients, prints a table and ends with one line for the sequential case:
 #   roundtrips_per_s ours=N js=M ratio=R
+# It also runs net_raw_ws_probe (one blocking thread, hand-made frames) as the floor the server
+# and loopback allow.
 # Env: BUILD_DIR (default build/default), SECONDS_PER_CASE (default 3), FRAME_US (default 1000).
 set -euo pipefail
 
@@ -12,8 +14,9 @@ seconds=${SECONDS_PER_CASE:-3}
 frame_us=${FRAME_US:-1000}
 
 if [ ! -f "$build/build.ninja" ]; then cmake --preset default -S "$root" >&2; fi
-cmake --build "$build" --target net_roundtrip_bench >&2
+cmake --build "$build" --target net_roundtrip_bench net_raw_ws_probe >&2
 bench=$(find "$build" -type f -name net_roundtrip_bench -perm -u+x | head -n 1)
+probe=$(find "$build" -type f -name net_raw_ws_probe -perm -u+x | head -n 1)
 if [ ! -d "$root/server/node_modules/socket.io-client" ]; then (cd "$root/server" && npm ci >&2); fi
 
 work=$(mktemp -d)
@@ -51,6 +54,14 @@ for mode in sequential inflight10 clients100; do
     framed=$("$bench" "$url" "$mode" "$seconds" "$frame_us" 2>/dev/null | tail -n 1)
     printf '%-11s %-12s %12s %16s\n' "ours/frame" "$mode" "$(field roundtrips_per_s "$framed")" \
       "$(field cpu_us_per_roundtrip "$framed")" >&2
+  fi
+  if [ "$mode" != clients100 ]; then
+    # What the server and loopback allow: one blocking thread, no JSON, no hand-off.
+    in_flight=1
+    [ "$mode" = inflight10 ] && in_flight=10
+    raw=$("$probe" "$port" "$in_flight" "$seconds" | tail -n 1)
+    printf '%-11s %-12s %12s %16s\n' "raw floor" "$mode" "$(field roundtrips_per_s "$raw")" \
+      "$(field cpu_us_per_roundtrip "$raw")" >&2
   fi
 done
 

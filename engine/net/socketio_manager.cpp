@@ -2,6 +2,9 @@
 // compile); everything here runs on the manager's I/O thread unless marked otherwise.
 #include "engine/net/socketio_manager.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <optional>
@@ -12,6 +15,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -141,8 +145,20 @@ std::string Describe(const error_code& ec) {
 
 }  // namespace
 
+// Something with output waiting, to be flushed on the I/O thread (a manager).
+struct FlushTarget {
+  virtual ~FlushTarget() = default;
+  virtual void Flush() = 0;
+};
+
 struct SocketIoThread::Impl {
-  explicit Impl(std::chrono::milliseconds timeout) : stopTimeout(timeout), work(asio::make_work_guard(ioc)) {
+  explicit Impl(std::chrono::milliseconds timeout)
+      : stopTimeout(timeout), work(asio::make_work_guard(ioc)), wakeup(ioc) {
+    int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd >= 0) {
+      wakeup.assign(fd);
+      ArmWakeup();
+    }
     thread = std::thread([this] {
       try {
         ioc.run();
@@ -155,6 +171,11 @@ struct SocketIoThread::Impl {
     });
   }
   ~Impl() {
+    // The wake-up wait is pending forever; cancel it so run() can end with the last close.
+    asio::post(ioc, [this] {
+      error_code ignored;
+      wakeup.close(ignored);
+    });
     work.reset();  // run() returns once the last clean close completes...
     {
       std::unique_lock lock(doneMutex);
@@ -163,9 +184,55 @@ struct SocketIoThread::Impl {
     ioc.stop();  // ...or is abandoned after stopTimeout
     thread.join();
   }
+
+  // Any thread but the I/O thread: have `target` flushed there soon. Cheaper than asio::post
+  // per packet: posting from outside takes the scheduler's lock and interrupts epoll_wait with
+  // an epoll_ctl while holding it, so the woken I/O thread blocks on that lock at once (two
+  // futex calls and a context switch more per hand-off). Here one eventfd write wakes the
+  // thread for every target queued until it runs, so a burst of emits on many connections
+  // costs one wake-up.
+  void Wake(std::shared_ptr<FlushTarget> target) {
+    if (!wakeup.is_open()) {  // no eventfd (out of descriptors): the plain post still works
+      asio::post(ioc, [target = std::move(target)] { target->Flush(); });
+      return;
+    }
+    bool first;
+    {
+      std::lock_guard lock(wakeMutex);
+      first = woken.empty();
+      woken.push_back(std::move(target));
+    }
+    if (first) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] auto written = ::write(wakeup.native_handle(), &one, sizeof one);
+    }
+  }
+
+  void ArmWakeup() {
+    // A read, not async_wait: Asio re-arms a wait with epoll_ctl on every call, while a read
+    // resets the counter itself and re-arms with one speculative read.
+    wakeup.async_read_some(asio::buffer(&wakeCount, sizeof wakeCount), [this](error_code ec, std::size_t) {
+      if (ec) return;  // closed at shutdown
+      // Re-armed before taking the list: a Wake() after the take writes again and finds the
+      // read in place, and one before it has its target in the list taken here.
+      ArmWakeup();
+      {
+        std::lock_guard lock(wakeMutex);
+        flushing.swap(woken);
+      }
+      for (auto& target : flushing) target->Flush();
+      flushing.clear();
+    });
+  }
+
   std::chrono::milliseconds stopTimeout;
   asio::io_context ioc{1};
   asio::executor_work_guard<asio::io_context::executor_type> work;
+  asio::posix::stream_descriptor wakeup;  // an eventfd: written to wake the thread
+  std::uint64_t wakeCount = 0;             // where the I/O thread reads it back
+  std::mutex wakeMutex;
+  std::vector<std::shared_ptr<FlushTarget>> woken;  // guarded by wakeMutex
+  std::vector<std::shared_ptr<FlushTarget>> flushing;  // I/O thread only; keeps its capacity
   std::thread thread;
   std::mutex doneMutex;
   std::condition_variable doneChanged;
@@ -182,30 +249,39 @@ SocketIoThread::~SocketIoThread() {
   }
 }
 
-struct SocketIoManager::Impl final : SocketIoSocket::Sender, std::enable_shared_from_this<SocketIoManager::Impl> {
-  Impl(SocketIoOptions opts, asio::io_context& context)
+struct SocketIoManager::Impl final : SocketIoSocket::Sender,
+                                   FlushTarget,
+                                   std::enable_shared_from_this<SocketIoManager::Impl> {
+  Impl(SocketIoOptions opts, SocketIoThread::Impl& thread)
       : options(std::move(opts)),
-        ioc(context),
+        ioThreadImpl(thread),
+        ioc(thread.ioc),
         socket(std::make_unique<SocketIoSocket>(*this, options.ackExpiry)),
         backoff(options.reconnectDelay),
         connectTimer(ioc), reconnectTimer(ioc), pingTimer(ioc), pongTimer(ioc), ackTimer(ioc) {}
 
   // --- any thread ---
-  void Send(std::string packet) override {
+  bool Queue(std::string packet) override {
     std::lock_guard lock(outMutex);
-    if (closing) return;
+    if (closing) return false;
     outQueue.push_back(std::move(packet));
-    if (!flushPosted) {
-      flushPosted = true;
-      asio::post(ioc, [this, self = shared_from_this()] { Flush(); });
-    }
+    if (flushPosted) return false;  // one flush is already on its way; it takes this one too
+    flushPosted = true;
+    return true;
+  }
+  void Kick() override {
+    // On the I/O thread (an emit from a callback) the packet goes out now: posting would only
+    // queue a handler behind the rest of this turn. From any other thread the I/O thread's
+    // wake-up channel takes it (one eventfd write per burst, see SocketIoThread::Impl::Wake).
+    if (ioc.get_executor().running_in_this_thread()) return Flush();
+    ioThreadImpl.Wake(shared_from_this());
   }
 
   void Open();
   void Close();
 
   // --- I/O thread ---
-  void Flush();
+  void Flush() override;
   void StartAttempt();
   void OnTcpConnected(const std::shared_ptr<Session>& s);
   void UpgradeWebSocket(const std::shared_ptr<Session>& s);
@@ -223,6 +299,7 @@ struct SocketIoManager::Impl final : SocketIoSocket::Sender, std::enable_shared_
 
   SocketIoOptions options;
   std::optional<ParsedUrl> url;
+  SocketIoThread::Impl& ioThreadImpl;  // outlives us: the manager keeps it until our handlers ran
   asio::ssl::context tls{asio::ssl::context::tls_client};
   asio::io_context& ioc;
   std::unique_ptr<SocketIoSocket> socket;
@@ -585,7 +662,7 @@ void SocketIoManager::Impl::SweepAcks() {
 SocketIoManager::SocketIoManager(SocketIoOptions options)
     : thread_(options.thread ? std::move(options.thread) : std::make_shared<SocketIoThread>(options.closeTimeout)) {
   options.thread.reset();  // the Impl must not keep the thread alive: it may die on that thread
-  impl_ = std::make_shared<Impl>(std::move(options), thread_->impl_->ioc);
+  impl_ = std::make_shared<Impl>(std::move(options), *thread_->impl_);
   impl_->ioThread = thread_->impl_->thread.get_id();
 }
 

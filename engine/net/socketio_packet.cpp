@@ -77,14 +77,12 @@ void AppendId(std::string& out, std::optional<std::uint64_t> id) {
 }
 }  // namespace
 
-std::string EncodeEvent(std::string_view event, const Json& args, std::optional<std::uint64_t> id) {
+std::string EncodeEventBody(std::string_view event, const Json& args) {
   // One dump of the array, spliced after the event name: no temporary array copy per emit.
   std::string name = Json(event).dump();
   std::string body = args.is_array() ? args.dump() : Json::array({args}).dump();
   std::string out;
-  out.reserve(4 + 20 + name.size() + body.size());
-  out += "42";
-  AppendId(out, id);
+  out.reserve(2 + name.size() + body.size());
   out += '[';
   out += name;
   if (body.size() > 2) {
@@ -94,6 +92,19 @@ std::string EncodeEvent(std::string_view event, const Json& args, std::optional<
     out += ']';
   }
   return out;
+}
+
+std::string EncodeEventPacket(std::optional<std::uint64_t> id, std::string_view body) {
+  std::string out;
+  out.reserve(2 + 20 + body.size());
+  out += "42";
+  AppendId(out, id);
+  out += body;
+  return out;
+}
+
+std::string EncodeEvent(std::string_view event, const Json& args, std::optional<std::uint64_t> id) {
+  return EncodeEventPacket(id, EncodeEventBody(event, args));
 }
 
 }  // namespace engine::net

@@ -48,5 +48,9 @@ std::optional<EioHandshake> ParseHandshake(std::string_view json, std::string* e
 
 // "42<id>[\"event\",args...]" for an event on the default namespace; `args` must be an array.
 std::string EncodeEvent(std::string_view event, const Json& args, std::optional<std::uint64_t> id);
+// The same packet in two steps: the JSON part ("[\"event\",args...]"), which is the costly one
+// and needs no lock, then the header with the id prepended to it.
+std::string EncodeEventBody(std::string_view event, const Json& args);
+std::string EncodeEventPacket(std::optional<std::uint64_t> id, std::string_view body);
 
 }  // namespace engine::net

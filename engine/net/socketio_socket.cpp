@@ -34,24 +34,30 @@ void SocketIoSocket::Append(HandlerList<Handler>& list, Handler handler) {
 }
 
 void SocketIoSocket::Emit(std::string_view event, const Json& args, AckCallback ack) {
-  std::lock_guard lock(mutex_);
-  std::optional<std::uint64_t> id;
-  if (ack) {
-    id = firstAckId_ + pendingAcks_.size();
-    pendingAcks_.push_back({std::move(ack), Clock::now() + ackExpiry_, std::string(event)});
-    ++livePendingAcks_;
+  // Serialise before taking the lock: the I/O thread takes it for every acknowledgement.
+  const std::string body = EncodeEventBody(event, args);
+  bool kick = false;
+  {
+    std::lock_guard lock(mutex_);
+    std::optional<std::uint64_t> id;
+    if (ack) {
+      id = firstAckId_ + pendingAcks_.size();
+      pendingAcks_.push_back({std::move(ack), Clock::now() + ackExpiry_, std::string(event)});
+      ++livePendingAcks_;
+    }
+    std::string packet = EncodeEventPacket(id, body);
+    if (connected_) {
+      kick = sender_.Queue(std::move(packet));  // under the lock, so order matches the buffer flush
+    } else {
+      if (sendBuffer_.size() >= kMaxBufferedEmits) {
+        Log::Warning("Socket.IO: more than " + std::to_string(kMaxBufferedEmits) +
+                     " emits queued while disconnected; the oldest is dropped");
+        sendBuffer_.erase(sendBuffer_.begin());
+      }
+      sendBuffer_.push_back(std::move(packet));
+    }
   }
-  std::string packet = EncodeEvent(event, args, id);
-  if (connected_) {
-    sender_.Send(std::move(packet));  // under the lock, so order matches the buffer flush
-    return;
-  }
-  if (sendBuffer_.size() >= kMaxBufferedEmits) {
-    Log::Warning("Socket.IO: more than " + std::to_string(kMaxBufferedEmits) +
-                 " emits queued while disconnected; the oldest is dropped");
-    sendBuffer_.erase(sendBuffer_.begin());
-  }
-  sendBuffer_.push_back(std::move(packet));
+  if (kick) sender_.Kick();
 }
 
 void SocketIoSocket::On(std::string event, EventHandler handler) {
@@ -82,16 +88,18 @@ std::size_t SocketIoSocket::PendingAcks() const {
 void SocketIoSocket::HandleConnected() {
   HandlerList<ConnectHandler> handlers;
   bool first = false;
+  bool kick = false;
   {
     std::lock_guard lock(mutex_);
     if (connected_) return;
     connected_ = true;
     first = !everConnected_;
     everConnected_ = true;
-    for (auto& packet : sendBuffer_) sender_.Send(std::move(packet));
+    for (auto& packet : sendBuffer_) kick = sender_.Queue(std::move(packet)) || kick;
     sendBuffer_.clear();
     handlers = connectHandlers_;
   }
+  if (kick) sender_.Kick();
   if (!handlers) return;
   for (const auto& handler : *handlers) Guarded("connect", [&] { handler(first); });
 }

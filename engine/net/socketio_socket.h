@@ -42,11 +42,15 @@ class SocketIoSocket {
   // Reported once for that case; afterwards once per lost connection. `reason` is for logs.
   using DisconnectHandler = std::function<void(bool first, const std::string& reason)>;
 
-  // Where encoded packets go; implemented by the manager. Send is thread-safe.
+  // Where encoded packets go; implemented by the manager. Both are thread-safe. Queue keeps
+  // the order of the calls; it returns true when the caller must call Kick() to get the queue
+  // written. They are split so the wake-up of the I/O thread (a system call) happens after the
+  // socket's lock is released, not while the I/O thread may be waiting for that lock.
   class Sender {
    public:
     virtual ~Sender() = default;
-    virtual void Send(std::string packet) = 0;
+    virtual bool Queue(std::string packet) = 0;
+    virtual void Kick() = 0;
   };
 
   SocketIoSocket(Sender& sender, std::chrono::milliseconds ackExpiry);
