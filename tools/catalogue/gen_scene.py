@@ -4,9 +4,19 @@
 Layout for a 1280x720 screen: the avatar drawn by sprite renderers in the middle (one
 selector per part and layer, in draw order, each with one child per look); on the left the
 category tabs and, per tab, a scrolling grid of part buttons; on the right undo, redo, reset,
-save and the colour palette; the cart and "outfit saved" panels open over everything.
+save and the colour palette, with the language dropdown in the top right corner; the cart and
+"outfit saved" panels open over everything, and the message banners over those.
 
-Run: python3 tools/catalogue/gen_scene.py [--out FILE] [--without-market] [--without-events]"""
+Every label goes through the language system: the Dil object translates each loaded label from
+assets/lang/translations.csv when a language is chosen (each text of this screen needs a row
+there, in all four languages), and converts the fonts for Arabic.
+
+The hub's reactors "MessageBoxWarning", "MessageBoxError" and "MessageBoxSuccess" show a banner
+for BANNER_SECONDS. A reactor cannot hand the bullet's text to a label (its event list is run
+without a value), so each banner shows a fixed text of its kind.
+
+Run: python3 tools/catalogue/gen_scene.py [--out FILE] [--without-market] [--without-events]
+     [--without-lang]"""
 
 import argparse
 import json
@@ -18,6 +28,20 @@ LEFT_W = 460          # width of the tabs + grid panel
 TAB_W = 130
 RIGHT_W = 300
 BUTTON = 96           # part button cell
+LANG_H = 32           # language dropdown row at the top of the right panel
+BANNER_SECONDS = 3
+
+# The language dropdown: option i is column i of the translation table; each option has a row
+# of its own that keeps it as written, so the names stay in their own language.
+LANGUAGES = ["English - EN", "Türkçe - TR", "Español - ES", "العربية - AR"]
+ARABIC = 3
+
+# Banner kinds: (event name, object name, colour, fixed text).
+BANNERS = [
+    ("MessageBoxWarning", "Warning", "#FFE3A6F2", "Not available yet"),
+    ("MessageBoxError", "Error", "#F7B8B8F2", "Something went wrong"),
+    ("MessageBoxSuccess", "Success", "#C9F2D6F2", "All done!"),
+]
 
 
 def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
@@ -163,11 +187,16 @@ def tabs():
 
 def right_panel():
     viewer = "Avatar"
+    # Two by two below the language dropdown, wide enough for the longest translations
+    # ("Restablecer", "إعادة تعيين" in the Arabic font, which is drawn larger).
+    top = -LANG_H - 12
+    w, h = 137, 56
+    x = (w + 6) / 2
     tools = [
-        label_button("Undo", "Undo", (0.5, 1), (-95, -40), (90, 56), [call(viewer, "HistoryBack", component="GirlViewer")]),
-        label_button("Redo", "Redo", (0.5, 1), (0, -40), (90, 56), [call(viewer, "HistoryNext", component="GirlViewer")]),
-        label_button("Reset", "Reset", (0.5, 1), (95, -40), (90, 56), [call(viewer, "Redesign", component="GirlViewer")]),
-        label_button("Save", "Save", (0.5, 1), (0, -115), (280, 60),
+        label_button("Undo", "Undo", (0.5, 1), (-x, top - 34), (w, h), [call(viewer, "HistoryBack", component="GirlViewer")]),
+        label_button("Redo", "Redo", (0.5, 1), (x, top - 34), (w, h), [call(viewer, "HistoryNext", component="GirlViewer")]),
+        label_button("Reset", "Reset", (0.5, 1), (-x, top - 96), (w, h), [call(viewer, "Redesign", component="GirlViewer")]),
+        label_button("Save", "Save", (0.5, 1), (x, top - 96), (w, h),
                      [call("/Canvas/Right/Save", "Redirect", component="GirlSaveController")], "#C9F2D6FF"),
     ]
     tools[3]["components"].append({
@@ -186,7 +215,64 @@ def right_panel():
                             {"type": "ColorPicker", "color": {"asset": "PickedColor"},
                              "onPick": [call("/Canvas/Right/ColorPanel", "SetColor", component="GirlColorManager")]}]}]}
     return {"name": "Right", "transform": rect((1, 0), (1, 1), (-RIGHT_W / 2, 0), (RIGHT_W, 0)),
-            "components": [image("#FFF7FBE6")], "children": tools + [color_panel]}
+            "components": [image("#FFF7FBE6")], "children": [language_dropdown()] + tools + [color_panel]}
+
+
+# ---- languages and banners ----------------------------------------------------------------
+
+def language_system():
+    """The Dil object: the CSV table, the language system (Arabic is right to left) and the
+    font conversion to the Arabic font."""
+    return {"name": "Dil", "components": [
+        {"type": "Loom.DIL.DilCSVDictionary", "csvFile": {"asset": "translations"}, "LineSeperator": "RN"},
+        {"type": "Loom.DIL.Dil", "arabicLanguages": [ARABIC], "debugNotFounds": True},
+        {"type": "Loom.DIL.FontConverter", "convertations": [
+            {"name": "arabic", "previousFont": None, "nextFont": {"asset": "NotoNaskhArabic-Regular"},
+             "fontSizeRatio": 1.2, "languages": [ARABIC]}]}]}
+
+
+def language_dropdown():
+    """Top right corner of the screen; its list opens downwards over the tools. A choice sets
+    the language (its index is the table column) and the font for it."""
+    path = "/Canvas/Right/Language"
+    return {"name": "Language", "transform": rect((1, 1), (1, 1), (-10, -8), (170, LANG_H), (1, 1)),
+            "components": [image("#FFFFFFFF"),
+                           {"type": "Dropdown", "options": LANGUAGES, "value": 0,
+                            "captionText": {"component": path + "/Label", "type": "Text"},
+                            "onValueChanged": [
+                                {"target": {"component": "Dil", "type": "Loom.DIL.Dil"},
+                                 "method": "SetLang", "dynamic": True},
+                                {"target": {"component": "Dil", "type": "Loom.DIL.FontConverter"},
+                                 "method": "ConvertForLanguage", "dynamic": True}]}],
+            "children": [{"name": "Label", "transform": rect((0, 0), (1, 1), (0, 0), (-16, 0)),
+                          "components": [dict(text(LANGUAGES[0], 16, align="MiddleLeft"), raycastTarget=False)]}]}
+
+
+def banners():
+    """One hidden banner per kind at the top of the avatar area. They let clicks through, so a
+    banner never hides a control while it shows."""
+    centre = (LEFT_W - RIGHT_W) / 2
+    out = []
+    for _, name, colour, caption in BANNERS:
+        out.append({"name": name, "active": False,
+                    "transform": rect((0.5, 1), (0.5, 1), (centre, -44), (500, 60)),
+                    "components": [image(colour, raycast=False)],
+                    "children": [{"name": "Text", "transform": rect((0, 0), (1, 1), (0, 0), (-20, 0)),
+                                  "components": [dict(text(caption, 22), raycastTarget=False)]}]})
+    return {"name": "Banners", "transform": rect((0, 0), (1, 1)), "children": out}
+
+
+def banner_reactors():
+    """Event objects under the hub: the first reactor shows the kind's banner (hiding the
+    others), the second hides it again BANNER_SECONDS later."""
+    out = []
+    for event, name, _, _ in BANNERS:
+        show = [call("/Canvas/Banners/" + other, "SetActive", other == name) for _, other, _, _ in BANNERS]
+        out.append({"name": event, "components": [
+            {"type": "ExplosiveFireBoundEvent", "onFire": show},
+            {"type": "ExplosiveFireBoundEvent", "delay": BANNER_SECONDS,
+             "onFire": [call("/Canvas/Banners/" + name, "SetActive", False)]}]})
+    return out
 
 
 def overlays():
@@ -231,13 +317,15 @@ def build(manifest, with_market=True, with_events=True):
                    "components": [image("#FBE3EEFF")],
                    "children": tabs() + [{"name": "Panels", "transform": rect((0, 0), (1, 1), (TAB_W / 2, 0), (-TAB_W, 0)),
                                           "children": tab_panels(manifest)}]},
-                  right_panel()] + overlays()}
+                  right_panel()] + overlays() + ([banners()] if with_events else [])}
     systems = {"name": "Systems", "components": []}
     if with_events:
         systems["components"].append({"type": "GameManager"})
+        systems["children"] = banner_reactors()
     if with_market:
         systems["components"].append({"type": "MKT_Manager"})
     objects = [
+        language_system(),
         {"name": "Main Camera", "transform": {"localPosition": [0, 0, -10]},
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 5.3,
                          "backgroundColor": "#F6EEF3FF"}]},
@@ -255,12 +343,15 @@ def main():
     ap.add_argument("--out", default=os.path.join(cat.ROOT, "assets", "scenes", "dressup.json"))
     ap.add_argument("--without-market", action="store_true")
     ap.add_argument("--without-events", action="store_true")
+    ap.add_argument("--without-lang", action="store_true")
     a = ap.parse_args()
     manifest = cat.load_manifest()
     cat.check(manifest)
     scene = build(manifest, not a.without_market, not a.without_events)
     if a.without_market:
         strip(scene, {"OutfitCartView", "MKT_Manager"})
+    if a.without_lang:
+        strip(scene, {"Loom.DIL.DilCSVDictionary", "Loom.DIL.Dil", "Loom.DIL.FontConverter"})
     with open(a.out, "w", encoding="utf-8") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
         f.write("\n")
