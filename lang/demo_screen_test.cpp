@@ -106,4 +106,31 @@ TEST(LangDemoScreen, ArabicChosenInTheDropdownTranslatesAndSwapsTheFont) {
 #endif
 }
 
+// The saved language is Arabic when the game starts: the list rows are cloned from a template
+// that is already translated, then numbered; they must show the translated word and their
+// number, before and after the dropdown applies the language again.
+TEST(LangDemoScreen, ListRowsKeepTheirNumbersWhenTheGameStartsInArabic) {
+#ifndef DRESSUP_BINARY
+  GTEST_SKIP() << "this build has no dressup binary";
+#else
+  const fs::path data = fs::temp_directory_path() / ("dressup-lang-rows-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  const std::string choose = "frames 2\nset Services/Canvas/Language Dropdown.value 3\nframes 2\n";
+  const RunResult first = RunGame(choose, data);  // stores Arabic
+  ASSERT_EQ(first.code, 0) << first.out;
+  const RunResult r = RunGame(
+      "frames 2\n"
+      "dump \"UI/Scroll/Content/Row 7/Label\"\n" +
+          choose + "dump \"UI/Scroll/Content/Row 12/Label\"\n",
+      data);
+  ASSERT_EQ(r.code, 0) << r.out;
+  const std::string row = "\u200F\u0635\u0641 ";  // the logical text behind a right-to-left mark
+  const std::string atStart = DumpOf(r.out, "UI/Scroll/Content/Row 7/Label");
+  EXPECT_NE(atStart.find("\"text\":\"" + row + "7\""), std::string::npos) << atStart;
+  const std::string again = DumpOf(r.out, "UI/Scroll/Content/Row 12/Label");
+  EXPECT_NE(again.find("\"text\":\"" + row + "12\""), std::string::npos) << again;
+  fs::remove_all(data);
+#endif
+}
+
 }  // namespace

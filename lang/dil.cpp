@@ -96,6 +96,9 @@ void Dil::SetLang(int id) {
   for (auto& h : DilController::lists()) {
     DilController* c = h.get();
     if (!c) continue;
+    // A text set by code since the last switch is the source now; going back to it must not
+    // bring the old one back.
+    c->AdoptChangedText();
     if (id != 0 && c->text.get() && table.Match(c->first) >= 0) c->translated = false;
     else c->ResetBack();
   }
@@ -155,6 +158,9 @@ void Dil::Fill(engine::Text* txt, const std::map<std::string, std::string>& data
     c = txt->gameObject().AddComponent<DilController>();
     c->Init(txt, txt->text());
     c->Set(txt->text());
+  } else if (c->Track()->AdoptChangedText() && langId_ != 0) {
+    // Filling the old translation would bring back a text the code has replaced.
+    Process(txt);
   }
   c->Fill(data);
 }
@@ -164,6 +170,10 @@ void Dil::Process(engine::Text* txt) {
   const DilTable& table = diction();
   ++totalCount_;
   DilController* c = txt->GetComponent<DilController>();
+  // The remembered source holds only while the label still shows the controller's own text;
+  // a text set by code since (a row numbered after being cloned from a translated template)
+  // is the source to translate.
+  if (c) c->Track()->AdoptChangedText();
   const std::string source = c ? c->first : txt->text();
   const int row = table.Match(source);
   if (row >= 0) {

@@ -1,6 +1,7 @@
 #include "lang/dil_controller.h"
 
 #include "engine/ui/text.h"
+#include "lang/dil.h"
 #include "lang/dil_table.h"
 
 namespace Loom::DIL {
@@ -18,11 +19,38 @@ std::vector<engine::Handle<DilController>>& DilController::lists() {
 DilController* DilController::Init(engine::Text* t, const std::string& f) {
   text = t;
   first = f;
-  lists().push_back(engine::Handle<DilController>(this));
+  // What the label holds now is its own text, not a change made behind the controller.
+  shown = t ? t->text() : std::string();
+  return Track();
+}
+
+DilController* DilController::Track() {
+  if (!listed_) {
+    listed_ = true;
+    lists().push_back(engine::Handle<DilController>(this));
+  }
   return this;
 }
 
+bool DilController::AdoptChangedText() {
+  engine::Text* t = text.get();
+  if (!t || t->text() == shown) return false;
+  first = t->text();
+  textLast = first;
+  shown = first;
+  translated = false;
+  return true;
+}
+
+void DilController::Start() {
+  Track();
+  if (!AdoptChangedText()) return;
+  Dil* dil = Dil::Instance();
+  if (dil && dil->langId() != 0) dil->Process(text.get());
+}
+
 void DilController::Show(const std::string& s) {
+  shown = s;
   if (engine::Text* t = text.get()) t->SetText(s);
 }
 
@@ -54,6 +82,7 @@ void DilController::Reflect(engine::TypeBuilder<DilController>& t) {
       .Field("first", &DilController::first)
       .Field("textLast", &DilController::textLast)
       .Field("translated", &DilController::translated)
+      .Field("shown", &DilController::shown)
       .Method("AsTranslated", &DilController::AsTranslated)
       .Method("ResetBack", &DilController::ResetBack)
       .Method("Set", &DilController::Set);

@@ -176,6 +176,91 @@ TEST_F(DilTest, RightToLeftLanguagesAreMarkedAndDrawnJoinedRightToLeft) {
   EXPECT_EQ(coins->text(), "VIP Alt\u0131n 10");
 }
 
+// The game starts in a stored language, so a hidden row template is translated before a list
+// clones it; the list then numbers each clone's label. The clone carries the template's
+// controller, whose source is the template's text: the number must survive, now and after
+// every later switch.
+TEST_F(DilTest, RowClonedFromATranslatedTemplateAndNumberedByCodeKeepsItsNumber) {
+  engine::GameObject* content = engine::GameObject::Create("Content");
+  engine::GameObject* row = engine::GameObject::Create("RowTemplate");
+  row->SetActive(false);
+  row->SetParent(content);
+  engine::GameObject* label = engine::GameObject::Create("Label");
+  label->SetParent(row);
+  engine::Text* templateText = label->AddComponent<engine::Text>();
+  templateText->SetText("Play");
+  Dil* dil = MakeDil(kTable, {3});
+  DB::Database::Instance()->Language = 1;
+  scene_->RunPendingStarts();
+  ASSERT_EQ(templateText->text(), "Oyna");
+
+  std::vector<engine::Text*> rows;
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* copy = scene_->Instantiate(*row, content);
+    engine::Text* t = copy->GetComponentInChildren<engine::Text>(true);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->GetComponent<DilController>(), nullptr) << "the clone should carry the template's controller";
+    t->SetText("Play " + std::to_string(i));
+    copy->SetActive(true);
+    rows.push_back(t);
+  }
+  scene_->RunPendingStarts();
+  EXPECT_EQ(rows[2]->text(), "Oyna 2");
+  EXPECT_EQ(rows[2]->GetComponent<DilController>()->first, "Play 2");
+  dil->SetLang(1);  // the same language again, as the dropdown does: still numbered
+  EXPECT_EQ(rows[0]->text(), "Oyna 0");
+  dil->SetLang(3);
+  EXPECT_EQ(rows[1]->text(), MarkRightToLeft("\u0627\u0644\u0639\u0628 1"));
+  dil->SetLang(0);
+  EXPECT_EQ(rows[1]->text(), "Play 1");
+  EXPECT_EQ(templateText->text(), "Play");
+  dil->SetLang(2);
+  EXPECT_EQ(rows[2]->text(), "Jugar 2");
+}
+
+// A clone that is never shown is not started; Dil still reaches it and must use its own text.
+TEST_F(DilTest, HiddenCloneSetByCodeIsTranslatedFromItsOwnText) {
+  engine::GameObject* row = engine::GameObject::Create("RowTemplate");
+  row->SetActive(false);
+  engine::Text* templateText = row->AddComponent<engine::Text>();
+  templateText->SetText("Play");
+  Dil* dil = MakeDil(kTable);
+  DB::Database::Instance()->Language = 1;
+  scene_->RunPendingStarts();
+  engine::Text* clone = scene_->Instantiate(*row)->GetComponent<engine::Text>();
+  clone->SetText("Coins: 3");
+  dil->SetLang(2);
+  EXPECT_EQ(clone->text(), "Monedas: 3");
+  dil->SetLang(0);  // listed even though Init never ran for it
+  EXPECT_EQ(clone->text(), "Coins: 3");
+  EXPECT_EQ(templateText->text(), "Play");
+}
+
+// Code replacing a translated label's text: the new text is the source from then on, for the
+// next switch, for going back to the source language and for filling placeholders.
+TEST_F(DilTest, TextSetByCodeAfterTranslationBecomesTheSource) {
+  engine::Text* label = Label("Play");
+  engine::Text* hello = Label("Hello, ${name}");
+  Dil* dil = MakeDil(kTable);
+  scene_->RunPendingStarts();
+  dil->Fill(hello, {{"name", "Ayla"}});
+  dil->SetLang(1);
+  ASSERT_EQ(label->text(), "Oyna");
+  label->SetText("Coins: 5");
+  dil->SetLang(2);
+  EXPECT_EQ(label->text(), "Monedas: 5");
+  label->SetText("Play again");
+  dil->SetLang(0);
+  EXPECT_EQ(label->text(), "Play again");
+  dil->SetLang(1);
+  EXPECT_EQ(label->text(), "Tekrar oyna");
+  hello->SetText("Coins: ${name}");
+  dil->Fill(hello, {{"name", "Deniz"}});
+  EXPECT_EQ(hello->text(), "Alt\u0131n: Deniz");
+  dil->SetLang(0);
+  EXPECT_EQ(hello->text(), "Coins: Deniz");
+}
+
 TEST_F(DilTest, TableFailuresAreReportedAndTheRestStillWorks) {
   engine::CapturedLog log;
   engine::Text* save = Label("Save");
