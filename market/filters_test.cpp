@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifdef MKT_WITH_VARS
+#include "engine/assets/assets.h"
+#include "vars/v_float_value.h"
+#endif
+
 #include "market/filters.h"
 #include "engine/reflect/invoke.h"
 #include "market/item_creator.h"
@@ -92,6 +97,17 @@ TEST_F(FilterTest, GrantsGoIntoTheTargetInventory) {
   engine::Value arg(1.0f);
   engine::InvokeMethod(*creator, "GiveCountable", std::span<const engine::Value>(&arg, 1));
   EXPECT_FLOAT_EQ(inv->Count(MKT_ItemType(apple)), 8.5f);
+#ifdef MKT_WITH_VARS
+  // A float variable's current value as the count, picked by argument kind.
+  auto* amount = engine::Assets::Create<VAR::V_FloatValue>("GrantAmount");
+  amount->Value = 1.5f;
+  engine::Value var(static_cast<engine::Object*>(amount));
+  engine::InvokeMethod(*creator, "GiveCountable", std::span<const engine::Value>(&var, 1));
+  EXPECT_FLOAT_EQ(inv->Count(MKT_ItemType(apple)), 10.0f);
+  inv->Count(MKT_ItemType(apple));
+  creator->GiveCountable(static_cast<VAR::V_FloatValue*>(nullptr));  // warns, gives nothing
+  EXPECT_FLOAT_EQ(inv->Count(MKT_ItemType(apple)), 10.0f);
+#endif
 
   creator->targetInventory = "Nowhere";
   LogLines log;

@@ -1,5 +1,9 @@
 #include "market/item_creator.h"
 
+#ifdef MKT_WITH_VARS
+#include "vars/v_float_value.h"
+#endif
+
 #include <cmath>
 
 #include "engine/log/log.h"
@@ -46,6 +50,10 @@ void MKT_ItemCreator::Reflect(engine::TypeBuilder<MKT_ItemCreator>& t) {
       .Field("unique", &MKT_ItemCreator::unique);
   t.Method("GiveCountable", static_cast<void (MKT_ItemCreator::*)()>(&MKT_ItemCreator::GiveCountable));
   t.Method("GiveCountable", static_cast<void (MKT_ItemCreator::*)(float)>(&MKT_ItemCreator::GiveCountable));
+#ifdef MKT_WITH_VARS
+  t.Method("GiveCountable",
+           static_cast<void (MKT_ItemCreator::*)(VAR::V_FloatValue*)>(&MKT_ItemCreator::GiveCountable));
+#endif
   t.Method("GiveUnique", &MKT_ItemCreator::GiveUnique);
 }
 

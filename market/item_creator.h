@@ -7,6 +7,10 @@
 #include "engine/core/component.h"
 #include "market/item_instance.h"
 
+namespace Loom::VAR {
+class V_FloatValue;
+}
+
 namespace Loom::MKT {
 
 class MKT_ItemCreator : public engine::Component {
@@ -19,6 +23,8 @@ class MKT_ItemCreator : public engine::Component {
 
   void GiveCountable();
   void GiveCountable(float value);
+  // The variable's current value as the count (built when the variables module is).
+  void GiveCountable(VAR::V_FloatValue* value);
   void GiveUnique();
 
   static void Reflect(engine::TypeBuilder<MKT_ItemCreator>& t);

@@ -1,4 +1,7 @@
 // Registers the market model's types once for the whole test binary.
+#ifdef MKT_WITH_VARS
+#include "vars/register_types.h"
+#endif
 #include <gtest/gtest.h>
 
 #include "market/register_types.h"
@@ -6,7 +9,12 @@
 namespace {
 class MarketEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { Loom::MKT::RegisterMarketTypes(); }
+  void SetUp() override {
+#ifdef MKT_WITH_VARS
+    Loom::VAR::RegisterVarsTypes();  // grants can take a float variable
+#endif
+    Loom::MKT::RegisterMarketTypes();
+  }
 };
 const auto* env = ::testing::AddGlobalTestEnvironment(new MarketEnvironment);
 }  // namespace
