@@ -78,11 +78,11 @@ engine::GameObject& FindObject(ScriptContext& ctx, const std::string& path) {
 }
 
 // "Component.member" -> the component (or the object itself for "GameObject.member").
-std::pair<engine::Object*, std::string> FindTarget(engine::GameObject& o, const std::string& spec) {
-  auto dot = spec.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
-    throw ScriptError("expected Component.member, got '" + spec + "'");
-  std::string typeName = spec.substr(0, dot), member = spec.substr(dot + 1);
+std::pair<engine::Object*, std::string> FindTarget(engine::GameObject& o, const std::string& dotted) {
+  auto dot = dotted.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == dotted.size())
+    throw ScriptError("expected Component.member, got '" + dotted + "'");
+  std::string typeName = dotted.substr(0, dot), member = dotted.substr(dot + 1);
   const engine::TypeInfo* type = engine::TypeRegistry::Get().Find(typeName);
   if (!type) throw ScriptError("unknown type '" + typeName + "'");
   if (type->isGameObject) return {&o, member};
@@ -185,9 +185,9 @@ ScriptCommands ScriptCommands::Standard() {
   });
   c.Add("call", "call PATH Component.Operation [ARG]", [](ScriptContext& ctx, const std::string& a) {
     auto [path, rest] = SplitFirstToken(a);
-    auto [spec, arg] = SplitFirstToken(rest);
+    auto [dotted, arg] = SplitFirstToken(rest);
     auto& o = FindObject(ctx, path);
-    auto [target, method] = FindTarget(o, spec);
+    auto [target, method] = FindTarget(o, dotted);
     std::vector<engine::Value> args;
     if (!arg.empty()) args.push_back(ValueFromJson(ctx, ParseJsonArg(arg)));
     try {
@@ -201,10 +201,10 @@ ScriptCommands ScriptCommands::Standard() {
   });
   c.Add("set", "set PATH Component.field JSON", [](ScriptContext& ctx, const std::string& a) {
     auto [path, rest] = SplitFirstToken(a);
-    auto [spec, value] = SplitFirstToken(rest);
+    auto [dotted, value] = SplitFirstToken(rest);
     if (value.empty()) throw ScriptError("set needs a JSON value");
     auto& o = FindObject(ctx, path);
-    auto [target, member] = FindTarget(o, spec);
+    auto [target, member] = FindTarget(o, dotted);
     Json j = ParseJsonArg(value);
     engine::RefResolver refs = [&ctx](const Json& ref, const engine::TypeInfo*, const std::string&) -> engine::Object* {
       engine::Value v = ValueFromJson(ctx, ref);

@@ -55,11 +55,11 @@ class SceneFileBuilder {
 
   struct Node {
     GameObject* obj = nullptr;
-    const Json* spec = nullptr;  // the object's own entry (for a template use: the template body)
+    const Json* body = nullptr;  // the object's own entry (for a template use: the template body)
     const Json* use = nullptr;   // the template use with its overrides, if any
     std::string where;
     GameObject* base = nullptr;  // root of the template instance it belongs to (relative paths)
-    std::vector<Component*> components;  // parallel to spec["components"]
+    std::vector<Component*> components;  // parallel to body["components"]
     std::vector<Node> children;
   };
 
@@ -71,20 +71,20 @@ class SceneFileBuilder {
     if (!entry.is_object()) Fail(where, "an object entry must be a JSON object");
     for (auto it = entry.begin(); it != entry.end(); ++it)
       if (!kObjectKeys.count(it.key())) Fail(where + "/" + it.key(), "unknown member '" + it.key() + "' of an object");
-    const Json* spec = &entry;
-    std::string specWhere = where;
+    const Json* body = &entry;
+    std::string entryWhere = where;
     if (entry.contains("template")) {
       if (!entry["template"].is_string()) Fail(where + "/template", "a template is named by a string");
       std::string name = entry["template"].get<std::string>();
       for (const auto& t : templateStack)
         if (t == name) Fail(where + "/template", "template '" + name + "' uses itself (cycle)");
-      spec = FindTemplate(name, where + "/template");
-      specWhere = "(template " + name + ")";
+      body = FindTemplate(name, where + "/template");
+      entryWhere = "(template " + name + ")";
       node.use = &entry;
       templateStack.push_back(name);
     }
     std::string name = "GameObject";
-    for (const Json* s : {spec, node.use}) {
+    for (const Json* s : {body, node.use}) {
       if (s && s->contains("name")) {
         if (!(*s)["name"].is_string()) Fail(where + "/name", "a name is a string");
         name = (*s)["name"].get<std::string>();
@@ -93,8 +93,8 @@ class SceneFileBuilder {
     std::unique_ptr<GameObject> o(new GameObject(scene_, name));
     o->isPrefab_ = prefab_;
     node.obj = o.get();
-    node.spec = spec;
-    node.where = specWhere;
+    node.body = body;
+    node.where = entryWhere;
     // Relative paths resolve from the root of the template instance they belong to; the
     // root of a packaged template is such a root itself.
     if (prefab_ && !base) base = o.get();
@@ -102,21 +102,21 @@ class SceneFileBuilder {
 
     // Transform class: "transform": {"type": ...}; the instance may not change it.
     const TypeInfo* transformType = &TypeInfoOf<Transform>();
-    if (spec->contains("transform")) {
-      const Json& t = (*spec)["transform"];
-      if (!t.is_object()) Fail(specWhere + "/transform", "a transform is an object");
-      if (t.contains("type")) transformType = ComponentType(t["type"], specWhere + "/transform/type");
+    if (body->contains("transform")) {
+      const Json& t = (*body)["transform"];
+      if (!t.is_object()) Fail(entryWhere + "/transform", "a transform is an object");
+      if (t.contains("type")) transformType = ComponentType(t["type"], entryWhere + "/transform/type");
       if (!transformType->IsA(TypeInfoOf<Transform>()))
-        Fail(specWhere + "/transform/type", transformType->name + " is not a transform class");
+        Fail(entryWhere + "/transform/type", transformType->name + " is not a transform class");
     }
     o->SetTransform(std::unique_ptr<Transform>(
         static_cast<Transform*>(transformType->CastTo(transformType->create(), TypeInfoOf<Transform>()))));
 
-    if (spec->contains("components")) {
-      const Json& comps = (*spec)["components"];
-      if (!comps.is_array()) Fail(specWhere + "/components", "components are an array");
+    if (body->contains("components")) {
+      const Json& comps = (*body)["components"];
+      if (!comps.is_array()) Fail(entryWhere + "/components", "components are an array");
       for (std::size_t i = 0; i < comps.size(); ++i) {
-        const std::string at = specWhere + "/components/" + std::to_string(i);
+        const std::string at = entryWhere + "/components/" + std::to_string(i);
         if (!comps[i].is_object() || !comps[i].contains("type")) Fail(at, "a component needs a \"type\"");
         const TypeInfo* type = ComponentType(comps[i]["type"], at + "/type");
         if (type->IsA(TypeInfoOf<Transform>())) Fail(at + "/type", "the transform goes in \"transform\", not in components");
@@ -136,7 +136,7 @@ class SceneFileBuilder {
         o->children_.push_back(std::move(child));
       }
     };
-    if (spec->contains("children")) addChildren((*spec)["children"], specWhere + "/children");
+    if (body->contains("children")) addChildren((*body)["children"], entryWhere + "/children");
     if (node.use) {
       templateStack.pop_back();
       // Children added by the instance resolve paths like the rest of the file, not the template.
@@ -158,9 +158,9 @@ class SceneFileBuilder {
   // Phase 2: flags, transforms, fields, overrides.
   void Fill(Node& node) {
     GameObject& o = *node.obj;
-    const Json& spec = *node.spec;
+    const Json& body = *node.body;
     RefResolver refs = Resolver(node.use ? node.obj : node.base);
-    for (const Json* s : {&spec, node.use}) {
+    for (const Json* s : {&body, node.use}) {
       if (!s) continue;
       const std::string at = s == node.use ? "(template use)" : node.where;
       if (s->contains("active")) {
@@ -182,9 +182,9 @@ class SceneFileBuilder {
         Set(o.transform(), it.key(), it.value(), at + "/" + it.key(), r);
       }
     };
-    if (spec.contains("transform")) setTransform(spec["transform"], node.where + "/transform", refs);
-    if (spec.contains("components")) {
-      const Json& comps = spec["components"];
+    if (body.contains("transform")) setTransform(body["transform"], node.where + "/transform", refs);
+    if (body.contains("components")) {
+      const Json& comps = body["components"];
       for (std::size_t i = 0; i < comps.size(); ++i) {
         Component& c = *node.components[i];
         const std::string at = node.where + "/components/" + std::to_string(i);
