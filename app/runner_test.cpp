@@ -1,42 +1,24 @@
 // The dressup executable as a designer or a test uses it: scenes, scripts, exit codes.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "app/runner.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/testing/game_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code;
-  std::string out;
-};
+using RunResult = engine::testing::GameRun;
 
 RunResult RunGame(const std::string& args, const std::string& script = {}) {
   static int n = 0;
   fs::path dir = fs::temp_directory_path() / ("dressup-runner-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::string cmd = std::string(DRESSUP_BINARY) + " --headless " + args;
-  if (!script.empty()) {
-    fs::path file = dir / ("s" + std::to_string(++n) + ".txt");
-    std::ofstream(file) << script;
-    cmd += " --script " + file.string();
-  }
-  cmd += " 2>&1";
-  RunResult r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  while (std::size_t got = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), got);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  if (script.empty()) return engine::testing::RunGameProcess(std::string(DRESSUP_BINARY) + " --headless " + args);
+  return engine::testing::RunGameScript(DRESSUP_BINARY, args, script, dir / ("s" + std::to_string(++n) + ".txt"));
 }
 
 bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }

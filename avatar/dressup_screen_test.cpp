@@ -5,26 +5,17 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "engine/render/texture.h"
+#include "engine/testing/game_process.h"
 
 namespace {
 
-std::string RunGame(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  pclose(p);
-  return out;
-}
+std::string RunGame(const std::string& cmd) { return engine::testing::RunGameProcess(cmd).out; }
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& f) {
   std::ifstream in(f, std::ios::binary);
@@ -36,7 +27,7 @@ TEST(DressupScreen, DressUndoRedoSaveAndBuy) {
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   const std::string out = RunGame(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY + " --headless --scene dressup --script " +
-                              DRESSUP_SOURCE_DIR "/avatar/testdata/dressup_screen.script --data " + data.string() + " 2>&1");
+                              DRESSUP_SOURCE_DIR "/avatar/testdata/dressup_screen.script --data " + data.string());
   // The outfit after undo and redo holds both pieces and the skirt's colour.
   EXPECT_NE(out.find("\"Bottom\":\"BottomSkirt\""), std::string::npos) << out.substr(0, 4000);
   EXPECT_NE(out.find("\"Top\":\"TopBlouse\""), std::string::npos);
@@ -71,7 +62,7 @@ TEST(DressupScreen, DressUndoRedoSaveAndBuy) {
   std::ofstream(data / "restart.script") << "frames 5\ndump Systems\n";
   const std::string again = RunGame(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY +
                                     " --headless --scene dressup --script " + (data / "restart.script").string() +
-                                    " --data " + data.string() + " 2>&1");
+                                    " --data " + data.string());
   const auto contents = again.find("\"contents\":{\"inventory:Inventory\":[");
   ASSERT_NE(contents, std::string::npos) << again.substr(0, 3000);
   const std::string inventory = again.substr(contents, again.find(']', contents) - contents);

@@ -3,38 +3,24 @@
 // dumped labels and the screenshot show the translation and the swapped font.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include "engine/testing/game_process.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-};
+using RunResult = engine::testing::GameRun;
 
 #ifdef DRESSUP_BINARY
 RunResult RunGame(const std::string& script, const fs::path& data) {
   fs::create_directories(data);
-  const fs::path file = data / "script.txt";
-  std::ofstream(file) << script;
-  const std::string cmd = std::string(DRESSUP_BINARY) + " --headless --scene demo --data " + data.string() +
-                          " --script " + file.string() + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (std::size_t got = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), got);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return engine::testing::RunGameScript(DRESSUP_BINARY, "--scene demo --data " + data.string(), script,
+                                        data / "script.txt");
 }
 
 // The "[dump] {...}" line printed for `path`.

@@ -3,38 +3,23 @@
 // regressions; scripted clicks and typing go through the real pointer system.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "engine/core/register_types.h"
 #include "engine/render/register_types.h"
 #include "engine/render/texture.h"
+#include "engine/testing/game_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code;
-  std::string out;
-};
+using RunResult = engine::testing::GameRun;
 
 RunResult RunGame(const std::string& args, const std::string& script, const fs::path& data) {
   fs::create_directories(data);
-  fs::path file = data / "script.txt";
-  std::ofstream(file) << script;
-  std::string cmd = std::string(DRESSUP_BINARY) + " --headless " + args + " --data " + data.string() + " --script " +
-                    file.string() + " 2>&1";
-  RunResult r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  while (std::size_t got = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), got);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return engine::testing::RunGameScript(DRESSUP_BINARY, args + " --data " + data.string(), script, data / "script.txt");
 }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
