@@ -1,16 +1,16 @@
 #!/bin/sh
 # Builds the ParsePath fuzz target with clang-14 outside the main build, then (with --run)
 # fuzzes it for a while from the seed corpus.
-#   fuzz/market/build.sh              build into build/fuzz-market
+#   fuzz/market/build.sh              build into build/fuzz (the project in fuzz/CMakeLists.txt)
 #   fuzz/market/build.sh --run [secs] build, then fuzz (default 60 s); new inputs go to build/fuzz-market/corpus
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out="$root/build/fuzz-market"
-cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$here/.." -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 >/dev/null
-cmake --build "$out" --target fuzz_market_parse_path
+cmake --build "$root/build/fuzz" --target fuzz_market_parse_path
 if [ "${1:-}" = "run" ] || [ "${1:-}" = "--run" ]; then
   mkdir -p "$out/corpus"
-  "$out/fuzz_market_parse_path" -max_total_time="${2:-60}" -max_len=256 "$out/corpus" "$here/corpus"
+  "$root/build/fuzz/fuzz_market_parse_path" -max_total_time="${2:-60}" -max_len=256 "$out/corpus" "$here/corpus"
 fi
