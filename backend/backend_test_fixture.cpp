@@ -70,7 +70,9 @@ void BackendServerTest::TearDownTestSuite() {
 }
 
 void BackendServerTest::SetUp() {
-  if (!ServerProcess::Available()) GTEST_SKIP() << ServerProcess::ScriptPath() << " is not there";
+  if (!ServerProcess::Available()) {
+    GTEST_SKIP() << ServerProcess::ScriptPath() << " is not there";
+  }
   ASSERT_TRUE(server_) << "the server did not start: " << startError_;
   if (!server_->Running()) ASSERT_TRUE(server_->Restart()) << server_->Error();
   log = std::make_unique<engine::net::testing::LogCapture>();

@@ -3,11 +3,15 @@
 // one each (sharing one I/O thread). Each acknowledgement is handed to a stand-in main thread through MainThread::Post
 // (as the game does) and the next emit is made from there, so the figures include that hop.
 //
-//   net_roundtrip_bench URL MODE SECONDS [FRAME_US]   MODE: sequential | inflight10 | clients100
+//   net_roundtrip_bench URL MODE SECONDS [FRAME_US] [--own-cores]
+//   MODE: sequential | inflight10 | clients100
 // FRAME_US 0 (default): the stand-in main thread wakes the moment work is posted (the
 // latency-bound view). FRAME_US > 0: it drains once per frame of that length, as the game's
 // frame loop does (the throughput view: hand-offs are batched per frame).
-// Prints: "ours MODE roundtrips_per_s=N cpu_us_per_roundtrip=C main=wake|frame:N"
+// --own-cores: the stand-in main thread runs on the last but one processor the process may use and
+// the I/O thread on the last (SocketIoThreadSettings::cpu). Left to itself the scheduler tends to
+// wake each of the two on the other's core, and every hand-off then waits for a preemption.
+// Prints: "ours MODE roundtrips_per_s=N cpu_us_per_roundtrip=C main=wake|frame:N io=any-core|own-cores"
 #include <linux/futex.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/main_thread.h"
+#include "engine/core/thread_affinity.h"
 #include "engine/log/log.h"
 #include "engine/net/socketio_manager.h"
 
@@ -82,8 +87,13 @@ struct Client {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool ownCores = false;
+  if (argc > 1 && std::string(argv[argc - 1]) == "--own-cores") {
+    ownCores = true;
+    --argc;
+  }
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s URL sequential|inflight10|clients100 SECONDS [FRAME_US]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s URL sequential|inflight10|clients100 SECONDS [FRAME_US] [--own-cores]\n", argv[0]);
     return 2;
   }
   const std::string url = argv[1], mode = argv[2];
@@ -99,16 +109,31 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetCaptureStacks(false);
   MainThread::Capture();
+  int ioCpu = -1;
+  if (ownCores) {
+    auto cpus = engine::AllowedCpus();
+    std::string why;
+    if (cpus.size() < 3) {
+      std::fprintf(stderr, "--own-cores: fewer than three processors; running without\n");
+    } else if (!engine::PinThisThread(cpus[cpus.size() - 2], &why)) {
+      std::fprintf(stderr, "--own-cores: %s; running without\n", why.c_str());
+    } else {
+      ioCpu = cpus.back();
+    }
+  }
+  engine::net::SocketIoThreadSettings ioSettings;
+  ioSettings.cpu = ioCpu;
 
   // Many connections in one process share one I/O thread, as the JavaScript clients share
   // one event loop; a single connection gets a thread of its own, the game's setting.
-  auto thread = clients > 1 ? std::make_shared<engine::net::SocketIoThread>() : nullptr;
+  auto thread = clients > 1 ? std::make_shared<engine::net::SocketIoThread>(ioSettings) : nullptr;
   std::vector<std::unique_ptr<Client>> pool;
   for (int i = 0; i < clients; ++i) {
     auto client = std::make_unique<Client>();
     engine::net::SocketIoOptions options;
     options.url = url;
     options.thread = thread;
+    options.ioThread = ioSettings;
     client->manager = std::make_unique<SocketIoManager>(options);
     client->manager->Socket().OnConnect([c = client.get()](bool) { c->connected = true; });
     client->manager->Open();
@@ -169,9 +194,10 @@ int main(int argc, char** argv) {
   const std::uint64_t count = completed - startCount;
   stopping = true;
 
-  std::printf("ours %s roundtrips_per_s=%.0f cpu_us_per_roundtrip=%.2f main=%s\n", mode.c_str(), count / wall,
+  std::printf("ours %s roundtrips_per_s=%.0f cpu_us_per_roundtrip=%.2f main=%s io=%s\n", mode.c_str(), count / wall,
               count ? cpu * 1e6 / static_cast<double>(count) : 0.0,
-              frameLoop ? ("frame:" + std::to_string(frameUs) + "us").c_str() : "wake");
+              frameLoop ? ("frame:" + std::to_string(frameUs) + "us").c_str() : "wake",
+              ioCpu >= 0 ? "own-cores" : "any-core");
   std::fflush(stdout);
   pool.clear();  // bounded shutdown of every client
   return 0;

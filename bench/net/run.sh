@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Acknowledged Socket.IO round trips: our client vs socket.io-client@2, same server, same run.
-# Builds the benchmark, starts the reference server on a free port, runs every case for both
-# clients, prints a table and ends with one line for the sequential case:
+# Builds the benchmark, starts the reference server on a free port, warms it up, runs every case
+# for both clients, prints a table and ends with one line for the sequential case:
 #   roundtrips_per_s ours=N js=M ratio=R
-# It also runs net_raw_ws_probe (one blocking thread, hand-made frames) as the floor the server
-# and loopback allow.
+# "ours" is our client with its I/O thread and the main thread on cores of their own
+# (net_roundtrip_bench --own-cores);
+# "ours/any-core" leaves placement to the scheduler, "ours/frame" drains once per frame as the
+# game does. It also runs net_raw_ws_probe (one blocking thread, hand-made frames) as the floor
+# the server and loopback allow.
 # Env: BUILD_DIR (default build/default), SECONDS_PER_CASE (default 3), FRAME_US (default 1000).
 set -euo pipefail
 
@@ -40,28 +43,33 @@ if [ -z "$port" ]; then echo "server did not start: $(cat "$work/stderr")" >&2; 
 url="ws://127.0.0.1:$port"
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-printf '%-11s %-12s %12s %16s\n' client case roundtrips/s cpu_us/roundtrip >&2
+row() { printf '%-14s %-12s %12s %16s\n' "$1" "$2" "$(field roundtrips_per_s "$3")" "$(field cpu_us_per_roundtrip "$3")" >&2; }
+
+# The server's own warm-up (its JIT, SQLite's page cache), so that whichever client runs first
+# meets the same server as the rest.
+"$probe" "$port" 1 1 >/dev/null
+"$probe" "$port" 10 1 >/dev/null
+
+printf '%-14s %-12s %12s %16s\n' client case roundtrips/s cpu_us/roundtrip >&2
 declare -A rate
 for mode in sequential inflight10 clients100; do
-  ours=$("$bench" "$url" "$mode" "$seconds" 2>/dev/null | tail -n 1)
+  ours=$("$bench" "$url" "$mode" "$seconds" --own-cores 2>/dev/null | tail -n 1)
+  anycore=$("$bench" "$url" "$mode" "$seconds" 2>/dev/null | tail -n 1)
   js=$(node "$root/bench/net/js_client.js" "$url" "$mode" "$seconds" | tail -n 1)
   rate[ours_$mode]=$(field roundtrips_per_s "$ours")
   rate[js_$mode]=$(field roundtrips_per_s "$js")
-  printf '%-11s %-12s %12s %16s\n' ours "$mode" "${rate[ours_$mode]}" "$(field cpu_us_per_roundtrip "$ours")" >&2
-  printf '%-11s %-12s %12s %16s\n' js "$mode" "${rate[js_$mode]}" "$(field cpu_us_per_roundtrip "$js")" >&2
+  row ours "$mode" "$ours"
+  row ours/any-core "$mode" "$anycore"
+  row js "$mode" "$js"
   if [ "$mode" != sequential ]; then
     # The game drains its queue once per frame; hand-offs are then batched per frame.
-    framed=$("$bench" "$url" "$mode" "$seconds" "$frame_us" 2>/dev/null | tail -n 1)
-    printf '%-11s %-12s %12s %16s\n' "ours/frame" "$mode" "$(field roundtrips_per_s "$framed")" \
-      "$(field cpu_us_per_roundtrip "$framed")" >&2
+    row ours/frame "$mode" "$("$bench" "$url" "$mode" "$seconds" "$frame_us" --own-cores 2>/dev/null | tail -n 1)"
   fi
   if [ "$mode" != clients100 ]; then
     # What the server and loopback allow: one blocking thread, no JSON, no hand-off.
     in_flight=1
     [ "$mode" = inflight10 ] && in_flight=10
-    raw=$("$probe" "$port" "$in_flight" "$seconds" | tail -n 1)
-    printf '%-11s %-12s %12s %16s\n' "raw floor" "$mode" "$(field roundtrips_per_s "$raw")" \
-      "$(field cpu_us_per_roundtrip "$raw")" >&2
+    row "raw floor" "$mode" "$("$probe" "$port" "$in_flight" "$seconds" | tail -n 1)"
   fi
 done
 

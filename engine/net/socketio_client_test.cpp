@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -394,6 +395,65 @@ TEST(SocketIoClient, ManagersSharingAThreadLiveAndDieIndependently) {
   for (auto& manager : managers) EXPECT_TRUE(Call(manager->Socket(), "ack:[\"shared\"]"));
   managers.clear();
   EXPECT_FALSE(lateCallback);
+}
+
+// The game's pattern: each acknowledgement is handed to another thread, which emits the next
+// packet. Whether the I/O thread spins for that answer, sleeps at once, or has stopped spinning
+// because answers come late, every packet must go out once, in order, and be answered.
+TEST(SocketIoClient, AnswersFromAnotherThreadGoOutInOrderWhetherTheIoThreadSpinsOrSleeps) {
+  struct Case {
+    const char* name;
+    std::chrono::microseconds spin;
+    std::chrono::microseconds answerDelay;  // how long the answering thread takes
+  } cases[] = {
+      {"spinning, prompt answers", 50us, 0us},
+      {"sleeping at once", 0us, 0us},
+      {"spinning, answers too late to wait for", 20us, 300us},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawPeer peer(ScriptedPeer());
+    auto options = OptionsFor(peer.Port());
+    options.ioThread.handoffSpin = c.spin;
+    SocketIoManager manager(options);
+    manager.Open();
+    ASSERT_TRUE(Call(manager.Socket(), "ack:[]"));
+
+    // A stand-in main thread: a queue the I/O thread's callbacks fill.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Json> acks;
+    auto emit = [&](int i) {
+      manager.Socket().Emit("echo", Json::array({i}), [&](Json ack) {
+        std::lock_guard lock(mutex);
+        acks.push_back(std::move(ack));
+        changed.notify_one();
+      });
+    };
+    auto waitFor = [&](std::size_t count) {
+      std::unique_lock lock(mutex);
+      return changed.wait_for(lock, 10s, [&] { return acks.size() >= count; });
+    };
+    // A burst: many packets queued at once leave together.
+    constexpr int kBurst = 40, kChain = 60;
+    for (int i = 0; i < kBurst; ++i) emit(i);
+    ASSERT_TRUE(waitFor(kBurst));
+    // A chain: each answer is emitted only after the previous acknowledgement arrived.
+    for (int i = kBurst; i < kBurst + kChain; ++i) {
+      if (c.answerDelay.count() > 0) std::this_thread::sleep_for(c.answerDelay);
+      emit(i);
+      ASSERT_TRUE(waitFor(static_cast<std::size_t>(i + 1))) << "no acknowledgement for packet " << i;
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(acks.size(), static_cast<std::size_t>(kBurst + kChain));
+    for (int i = 0; i < kBurst + kChain; ++i) EXPECT_EQ(acks[i].dump(), Json::array({"echo", i}).dump()) << i;
+    std::vector<std::string> sent;
+    for (const auto& frame : peer.Received()) {
+      if (frame.find("\"echo\"") != std::string::npos) sent.push_back(frame.substr(frame.find('[')));
+    }
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kBurst + kChain));
+    for (int i = 0; i < kBurst + kChain; ++i) EXPECT_EQ(sent[i], Json::array({"echo", i}).dump()) << i;
+  }
 }
 
 TEST(SocketIoClient, UnusableAddressesAreWarnedAboutAndNothingStarts) {

@@ -2,6 +2,8 @@
 // compile); everything here runs on the manager's I/O thread unless marked otherwise.
 #include "engine/net/socketio_manager.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "engine/core/thread_affinity.h"
 #include "engine/log/log.h"
 
 namespace engine::net {
@@ -119,6 +122,18 @@ struct Session {
     error_code ignored;
     Tcp().close(ignored);
   }
+  // Several packets written back to back leave in as few TCP segments as fit: each segment
+  // costs a wake-up of the peer and, on loopback, its whole receive path on our time.
+  void Cork(bool on) {
+#ifdef TCP_CORK
+    if (corked == on) return;
+    corked = on;
+    int value = on ? 1 : 0;
+    ::setsockopt(Tcp().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);  // uncorking sends
+#else
+    (void)on;
+#endif
+  }
 
   std::optional<PlainWs> plainWs;
   std::optional<TlsWs> tlsWs;
@@ -130,6 +145,7 @@ struct Session {
   bool handshook = false;  // Engine.IO open packet seen
   bool connected = false;  // namespace joined ("40")
   bool awaitingPong = false;
+  bool corked = false;
 };
 
 std::string Describe(const error_code& ec) {
@@ -152,16 +168,22 @@ struct FlushTarget {
 };
 
 struct SocketIoThread::Impl {
-  explicit Impl(std::chrono::milliseconds timeout)
-      : stopTimeout(timeout), work(asio::make_work_guard(ioc)), wakeup(ioc) {
+  explicit Impl(const SocketIoThreadSettings& settings)
+      : stopTimeout(settings.stopTimeout), handoffSpin(settings.handoffSpin), work(asio::make_work_guard(ioc)),
+        wakeup(ioc) {
     int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd >= 0) {
       wakeup.assign(fd);
       ArmWakeup();
     }
-    thread = std::thread([this] {
+    thread = std::thread([this, cpu = settings.cpu] {
+      std::string why;
+      if (cpu >= 0 && !PinThisThread(cpu, &why)) {
+        Log::Warning("Socket.IO: I/O thread not pinned to processor " + std::to_string(cpu) + ": " + why);
+      }
       try {
-        ioc.run();
+        if (handoffSpin.count() > 0 && wakeup.is_open()) RunSpinning();
+        else ioc.run();
       } catch (const std::exception& e) {
         Log::Exception(e);
       }
@@ -201,11 +223,63 @@ struct SocketIoThread::Impl {
       std::lock_guard lock(wakeMutex);
       first = woken.empty();
       woken.push_back(std::move(target));
+      wakePending.store(true, std::memory_order_seq_cst);
     }
-    if (first) {
+    // Dekker with SpinForWake: we set `wakePending`, then read `spinning`; it clears `spinning`,
+    // then reads `wakePending`. One of us sees the other, so a skipped write loses no target.
+    if (first && !spinning.load(std::memory_order_seq_cst)) {
       const std::uint64_t one = 1;
       [[maybe_unused]] auto written = ::write(wakeup.native_handle(), &one, sizeof one);
     }
+  }
+
+  // I/O thread: a packet went to the handlers; an answer from another thread may follow.
+  void ExpectAnswer() {
+    spinWanted = true;
+    lastDelivery = std::chrono::steady_clock::now();
+  }
+
+  // ioc.run(), but before sleeping after a delivery it watches `wakePending` for a while.
+  void RunSpinning() {
+    while (ioc.run_one()) {
+      if (!spinWanted) continue;
+      spinWanted = false;
+      // After a run of misses (a frame loop that answers at its next frame, say) only every
+      // kProbeEvery-th delivery spins, to notice when answers come quickly again.
+      if (missedSpins >= kMissesBeforePause && ++skippedSpins % kProbeEvery != 0) continue;
+      while (ioc.poll_one()) {}  // whatever else is ready first; the last call checks the sockets
+      if (ioc.stopped()) break;
+      SpinForWake();
+    }
+  }
+
+  void SpinForWake() {
+    spinning.store(true, std::memory_order_seq_cst);
+    const auto until = lastDelivery + handoffSpin;
+    while (!wakePending.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#elif defined(__aarch64__)
+      asm volatile("yield");
+#endif
+    }
+    spinning.store(false, std::memory_order_seq_cst);
+    if (wakePending.load(std::memory_order_seq_cst)) {
+      missedSpins = 0;
+      FlushWoken();
+    } else {
+      ++missedSpins;
+    }
+  }
+
+  void FlushWoken() {
+    {
+      std::lock_guard lock(wakeMutex);
+      flushing.swap(woken);
+      wakePending.store(false, std::memory_order_relaxed);
+    }
+    for (auto& target : flushing) target->Flush();
+    flushing.clear();
   }
 
   void ArmWakeup() {
@@ -216,16 +290,12 @@ struct SocketIoThread::Impl {
       // Re-armed before taking the list: a Wake() after the take writes again and finds the
       // read in place, and one before it has its target in the list taken here.
       ArmWakeup();
-      {
-        std::lock_guard lock(wakeMutex);
-        flushing.swap(woken);
-      }
-      for (auto& target : flushing) target->Flush();
-      flushing.clear();
+      FlushWoken();
     });
   }
 
   std::chrono::milliseconds stopTimeout;
+  std::chrono::microseconds handoffSpin;
   asio::io_context ioc{1};
   asio::executor_work_guard<asio::io_context::executor_type> work;
   asio::posix::stream_descriptor wakeup;  // an eventfd: written to wake the thread
@@ -233,13 +303,23 @@ struct SocketIoThread::Impl {
   std::mutex wakeMutex;
   std::vector<std::shared_ptr<FlushTarget>> woken;  // guarded by wakeMutex
   std::vector<std::shared_ptr<FlushTarget>> flushing;  // I/O thread only; keeps its capacity
+  std::atomic<bool> wakePending{false};  // `woken` is not empty
+  std::atomic<bool> spinning{false};     // the I/O thread watches wakePending: no eventfd write needed
+  // I/O thread only. After this many spins in a row with no answer (a frame loop that answers at
+  // its next frame, say) spinning pauses until an answer again comes within the window.
+  static constexpr int kMissesBeforePause = 8;
+  static constexpr unsigned kProbeEvery = 64;
+  bool spinWanted = false;
+  int missedSpins = 0;
+  unsigned skippedSpins = 0;
+  std::chrono::steady_clock::time_point lastDelivery;
   std::thread thread;
   std::mutex doneMutex;
   std::condition_variable doneChanged;
   bool done = false;
 };
 
-SocketIoThread::SocketIoThread(std::chrono::milliseconds stopTimeout) : impl_(std::make_unique<Impl>(stopTimeout)) {}
+SocketIoThread::SocketIoThread(SocketIoThreadSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
 
 SocketIoThread::~SocketIoThread() {
   if (std::this_thread::get_id() == impl_->thread.get_id()) {
@@ -407,6 +487,7 @@ void SocketIoManager::Impl::Flush() {
     }
   } else {
     for (auto& packet : flushBatch) s->writes.push_back(std::move(packet));
+    if (s->writes.size() > 1) s->Cork(true);  // WriteNext uncorks when the queue is empty
     WriteNext(s);
   }
   flushBatch.clear();
@@ -577,6 +658,7 @@ void SocketIoManager::Impl::HandleMessage(const std::shared_ptr<Session>& s, std
         return;
       }
       socket->HandlePacket(*packet);
+      ioThreadImpl.ExpectAnswer();
   }
 }
 
@@ -586,7 +668,8 @@ void SocketIoManager::Impl::Write(const std::shared_ptr<Session>& s, std::string
 }
 
 void SocketIoManager::Impl::WriteNext(const std::shared_ptr<Session>& s) {
-  if (s->writing || s->writes.empty() || s != session) return;
+  if (s->writing || s != session) return;
+  if (s->writes.empty()) return s->Cork(false);
   s->writing = true;
   s->With([&](auto& ws) {
     ws.async_write(asio::buffer(s->writes.front()), [this, s, self = shared_from_this()](error_code ec, std::size_t) {
@@ -659,8 +742,16 @@ void SocketIoManager::Impl::SweepAcks() {
   });
 }
 
+namespace {
+std::shared_ptr<SocketIoThread> OwnThread(const SocketIoOptions& options) {
+  SocketIoThreadSettings settings = options.ioThread;
+  settings.stopTimeout = options.closeTimeout;
+  return std::make_shared<SocketIoThread>(settings);
+}
+}  // namespace
+
 SocketIoManager::SocketIoManager(SocketIoOptions options)
-    : thread_(options.thread ? std::move(options.thread) : std::make_shared<SocketIoThread>(options.closeTimeout)) {
+    : thread_(options.thread ? std::move(options.thread) : OwnThread(options)) {
   options.thread.reset();  // the Impl must not keep the thread alive: it may die on that thread
   impl_ = std::make_shared<Impl>(std::move(options), *thread_->impl_);
   impl_->ioThread = thread_->impl_->thread.get_id();

@@ -33,6 +33,9 @@ struct SocketIoOptions {
 
   // How long destruction may wait for the I/O thread to finish a clean close.
   std::chrono::milliseconds closeTimeout{250};
+  // The manager's own I/O thread: its hand-off spin and processor (SocketIoThreadSettings;
+  // its stopTimeout is closeTimeout). A shared thread has settings of its own.
+  SocketIoThreadSettings ioThread;
 
   // Empty: the manager runs its own I/O thread. Set: it shares this one with other managers.
   std::shared_ptr<SocketIoThread> thread;

@@ -12,9 +12,23 @@
 
 namespace engine::net {
 
+struct SocketIoThreadSettings {
+  std::chrono::milliseconds stopTimeout{250};
+  // After handing a received packet to its handlers, with nothing else to do, the thread
+  // watches for work from other threads this long before sleeping. The usual answer to a
+  // packet (the main thread emitting the next one) then goes out without waking a sleeping
+  // thread, which costs more than the spin. After a run of spins that saw no answer (a frame
+  // loop that answers at its next frame) it spins only now and then, to notice when answers
+  // come quickly again. Zero: always sleep at once.
+  std::chrono::microseconds handoffSpin{50};
+  // >= 0: the thread runs on this processor only (see engine/core/thread_affinity.h; keep the
+  // threads it hands work to off it). A processor it may not use is warned about and ignored.
+  int cpu = -1;
+};
+
 class SocketIoThread {
  public:
-  explicit SocketIoThread(std::chrono::milliseconds stopTimeout = std::chrono::milliseconds{250});
+  explicit SocketIoThread(SocketIoThreadSettings settings = {});
   ~SocketIoThread();
   SocketIoThread(const SocketIoThread&) = delete;
   SocketIoThread& operator=(const SocketIoThread&) = delete;

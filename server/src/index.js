@@ -3,6 +3,7 @@
 // port, everything stored in SQLite.
 //
 //   node src/index.js [--port 8080] [--host 127.0.0.1] [--data DIR | --data :memory:] [--dev] [--test-mode]
+//                     [--log-reads]
 //
 // Prints "listening on PORT" on stdout once ready; logs go to stderr.
 
@@ -18,7 +19,8 @@ const { log } = require('./log');
 const MAX_MESSAGE_BYTES = 1_000_000;
 
 function parseArgs(argv) {
-  const o = { port: 8080, host: '127.0.0.1', data: path.join(__dirname, '..', 'data'), dev: false, testMode: false };
+  const o = { port: 8080, host: '127.0.0.1', data: path.join(__dirname, '..', 'data'), dev: false, testMode: false,
+    logReads: false };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -32,6 +34,7 @@ function parseArgs(argv) {
     else if (a === '--data') o.data = value();
     else if (a === '--dev') o.dev = true;
     else if (a === '--test-mode') o.testMode = true;
+    else if (a === '--log-reads') o.logReads = true;
     else throw new Error(`unknown option ${a}`);
   }
   return o;
@@ -62,7 +65,7 @@ function start(options) {
     serveClient: false,
     maxHttpBufferSize: MAX_MESSAGE_BYTES,
   });
-  attachRealtime(io, { store, accounts, testMode: options.testMode, log });
+  attachRealtime(io, { store, accounts, testMode: options.testMode, log, logReads: options.logReads });
 
   let closing = false;
   const stop = () => {

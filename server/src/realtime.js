@@ -17,10 +17,12 @@ const { hashKey } = require('./accounts');
 const hooks = require('./testhooks');
 
 const KINDS = new Set(['CHANGE', 'CHILD_ADD', 'CHILD_CHANGE', 'CHILD_DELETE']);
+const SELF_LOGGING = new Set(['LOGIN', 'SETKEY', 'LOGOUT']);
+const READS = new Set(['GET', 'GETKEY']);
 const ok = (result) => [{}, result];
 const fail = (text) => [{ error: text }];
 
-function attachRealtime(io, { store, accounts, testMode, log }) {
+function attachRealtime(io, { store, accounts, testMode, log, logReads = false }) {
   const watching = new Set(); // sockets with at least one listener
   const byKey = new Map(); // key hash -> sockets signed in with that key
 
@@ -59,7 +61,7 @@ function attachRealtime(io, { store, accounts, testMode, log }) {
     GET([path]) {
       const segs = parsePath(path);
       if (!canRead(this.data.user, segs)) return fail('forbidden');
-      const value = filterView(this.data.user, segs, store.read(segs));
+      const value = filterView(this.data.user, segs, store.readShared(segs));
       return ok({ value: value === undefined ? null : value });
     },
 
@@ -181,8 +183,11 @@ function attachRealtime(io, { store, accounts, testMode, log }) {
             out = fail('internal error');
           }
         }
-        if (!['LOGIN', 'SETKEY', 'LOGOUT'].includes(name)) {
-          log(name, typeof args[0] === 'string' ? args[0].slice(0, 200) : '', out.length === 1 ? out[0].error : 'ok');
+        // Sign-ins log themselves; a successful read is logged only when asked for (the game
+        // polls its settings, and a line per read would cost the server more than the read).
+        const failed = out.length === 1;
+        if (!SELF_LOGGING.has(name) && (failed || logReads || !READS.has(name))) {
+          log(name, typeof args[0] === 'string' ? args[0].slice(0, 200) : '', failed ? out[0].error : 'ok');
         }
         reply(ack, out);
       });

@@ -51,6 +51,9 @@ class Store {
     this.db.exec(SCHEMA);
     this.seq = this.db.prepare('SELECT COALESCE(MAX(seq), 0) AS m FROM nodes').get().m;
     this.listeners = [];
+    // Deep-frozen results of recent reads by path, emptied by every tree write. The game reads
+    // the same few nodes (settings, its catalogue entry) far more often than anything writes.
+    this.readCache = new Map();
     const q = (sql) => this.db.prepare(sql);
     this.sql = {
       row: q('SELECT leaf FROM nodes WHERE path = ?'),
@@ -101,6 +104,16 @@ class Store {
     return root;
   }
 
+  // Like read(), but the value may be shared with other callers and is frozen: never change it.
+  readShared(segs) {
+    const key = segs.join('/');
+    if (this.readCache.has(key)) return this.readCache.get(key);
+    const value = deepFreeze(this.read(segs));
+    if (this.readCache.size >= READ_CACHE_ENTRIES) this.readCache.clear();
+    this.readCache.set(key, value);
+    return value;
+  }
+
   // ---- tree writes (each one transaction, then one change notification) ---------------------
 
   // Replaces the value at segs (null removes it).
@@ -128,6 +141,7 @@ class Store {
 
   _write(segs, op) {
     let change = null;
+    this.readCache.clear();
     this.db.transaction(() => {
       // The topmost node this write can change: the first missing (or leaf) ancestor, else segs.
       let top = segs.length;
@@ -228,6 +242,16 @@ class Store {
   removeKey(keyHash) {
     return this.db.prepare('DELETE FROM login_keys WHERE key_hash = ?').run(keyHash).changes > 0;
   }
+}
+
+const READ_CACHE_ENTRIES = 1024;
+
+function deepFreeze(value) {
+  if (value !== null && typeof value === 'object') {
+    for (const member of Object.values(value)) deepFreeze(member);
+    Object.freeze(value);
+  }
+  return value;
 }
 
 function sameJson(a, b) {

@@ -3,7 +3,7 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, connect, signedIn } = require('./helpers');
+const { startServer, connect, post, signedIn } = require('./helpers');
 
 let server;
 let alice;
@@ -37,6 +37,33 @@ test('writes and reads under the own user area keep member order', async () => {
   assert.deepEqual(await alice.emit('DELETE', '/users/alice/notes/a/'), [{}, { deleted: false }]);
   assert.deepEqual(await alice.emit('GET', '/users/alice/notes/'),
     [{}, { value: { b: { text: 'B', n: 2 }, [pushed.key]: 'pushed' } }]);
+});
+
+test('repeated reads see every write, from a socket or over HTTP, and each reader keeps its own view', async () => {
+  const path = '/users/alice/cached/';
+  const read = async (who, at) => (await who.emit('GET', at))[1].value;
+  assert.equal(await read(alice, path), null);
+  await alice.emit('INSERT', path, 'x', 1);
+  assert.deepEqual(await read(alice, path), { x: 1 });
+  assert.deepEqual(await read(alice, path), { x: 1 });
+  await alice.emit('UPDATE', path, { x: 2, y: { z: true } });
+  assert.deepEqual(await read(alice, path), { x: 2, y: { z: true } });
+  await alice.emit('DELETE', `${path}y/`);
+  assert.deepEqual(await read(alice, path), { x: 2 });
+
+  // Two users read the same node of the message tree; each sees only what is theirs.
+  const gina = await signedIn(server, 'gina');
+  const hank = await signedIn(server, 'hank');
+  const send = (from, to, message) => post(server, '/store-api/client/message/send', { to, message }, from.key);
+  assert.equal((await send(alice, 'gina', 'to gina')).status, 200);
+  assert.deepEqual(Object.keys(await read(gina, '/messages/alice/')), ['gina']);
+  assert.equal(await read(hank, '/messages/alice/'), null);
+  assert.equal((await send(alice, 'hank', 'to hank')).status, 200);
+  assert.deepEqual(Object.keys(await read(hank, '/messages/alice/')), ['hank']);
+  assert.deepEqual(Object.keys(await read(gina, '/messages/alice/')), ['gina']);
+  assert.deepEqual(Object.keys(await read(alice, '/messages/alice/')), ['gina', 'hank']);
+  gina.close();
+  hank.close();
 });
 
 test('a missing node reads as null, not as an error', async () => {
