@@ -15,6 +15,7 @@ const {
 const { canRead, canWrite, filterView } = require('./access');
 const { hashKey } = require('./accounts');
 const hooks = require('./testhooks');
+const { coalesceFlushes } = require('./coalesce');
 
 const KINDS = new Set(['CHANGE', 'CHILD_ADD', 'CHILD_CHANGE', 'CHILD_DELETE']);
 const SELF_LOGGING = new Set(['LOGIN', 'SETKEY', 'LOGOUT']);
@@ -156,6 +157,8 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
   };
 
   io.on('connection', (socket) => {
+    coalesceFlushes(socket.conn);
+    socket.conn.on('upgrade', () => coalesceFlushes(socket.conn));
     socket.data.user = null;
     socket.data.listeners = new Map();
 
