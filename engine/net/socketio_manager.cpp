@@ -2,8 +2,6 @@
 // compile); everything here runs on the manager's I/O thread unless marked otherwise.
 #include "engine/net/socketio_manager.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -26,6 +24,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "engine/core/thread_affinity.h"
+#include "engine/net/gathering_stream.h"
 #include "engine/log/log.h"
 
 namespace engine::net {
@@ -102,8 +101,10 @@ std::optional<ParsedUrl> ParseUrl(const std::string& url, int revision, std::str
 // A bare socket on the io_context's own executor: beast::tcp_stream's timeouts would duplicate
 // the attempt timer and its type-erased executor costs on every read and write.
 using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
-using PlainWs = websocket::stream<Socket>;
-using TlsWs = websocket::stream<asio::ssl::stream<Socket>>;
+// Under the WebSocket (and under TLS): a batch of packets leaves in one write (gathering_stream.h).
+using Gathered = GatheringStream<Socket>;
+using PlainWs = websocket::stream<Gathered>;
+using TlsWs = websocket::stream<asio::ssl::stream<Gathered>>;
 
 // One connection attempt and, if it succeeds, its session. A new one per attempt, so late
 // completions of an old attempt are recognised (they no longer match Impl::session) and dropped.
@@ -117,22 +118,11 @@ struct Session {
     if (plainWs) fn(*plainWs);
     else fn(*tlsWs);
   }
-  Socket& Tcp() { return plainWs ? plainWs->next_layer() : tlsWs->next_layer().next_layer(); }
+  Gathered& Out() { return plainWs ? plainWs->next_layer() : tlsWs->next_layer().next_layer(); }
+  Socket& Tcp() { return Out().next_layer(); }
   void CloseTcp() {
     error_code ignored;
     Tcp().close(ignored);
-  }
-  // Several packets written back to back leave in as few TCP segments as fit: each segment
-  // costs a wake-up of the peer and, on loopback, its whole receive path on our time.
-  void Cork(bool on) {
-#ifdef TCP_CORK
-    if (corked == on) return;
-    corked = on;
-    int value = on ? 1 : 0;
-    ::setsockopt(Tcp().native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);  // uncorking sends
-#else
-    (void)on;
-#endif
   }
 
   std::optional<PlainWs> plainWs;
@@ -140,12 +130,10 @@ struct Session {
   tcp::resolver resolver;
   beast::flat_buffer buffer;
   std::deque<std::string> writes;
-  bool writing = false;
   bool upgraded = false;   // WebSocket handshake done
   bool handshook = false;  // Engine.IO open packet seen
   bool connected = false;  // namespace joined ("40")
   bool awaitingPong = false;
-  bool corked = false;
 };
 
 std::string Describe(const error_code& ec) {
@@ -308,7 +296,7 @@ struct SocketIoThread::Impl {
   // I/O thread only. After this many spins in a row with no answer (a frame loop that answers at
   // its next frame, say) spinning pauses until an answer again comes within the window.
   static constexpr int kMissesBeforePause = 8;
-  static constexpr unsigned kProbeEvery = 64;
+  static constexpr unsigned kProbeEvery = 256;
   bool spinWanted = false;
   int missedSpins = 0;
   unsigned skippedSpins = 0;
@@ -487,7 +475,6 @@ void SocketIoManager::Impl::Flush() {
     }
   } else {
     for (auto& packet : flushBatch) s->writes.push_back(std::move(packet));
-    if (s->writes.size() > 1) s->Cork(true);  // WriteNext uncorks when the queue is empty
     WriteNext(s);
   }
   flushBatch.clear();
@@ -668,18 +655,27 @@ void SocketIoManager::Impl::Write(const std::shared_ptr<Session>& s, std::string
 }
 
 void SocketIoManager::Impl::WriteNext(const std::shared_ptr<Session>& s) {
-  if (s->writing || s != session) return;
-  if (s->writes.empty()) return s->Cork(false);
-  s->writing = true;
-  s->With([&](auto& ws) {
-    ws.async_write(asio::buffer(s->writes.front()), [this, s, self = shared_from_this()](error_code ec, std::size_t) {
-      s->writing = false;
-      if (s != session) return;
-      if (ec) return Fail(s, "write failed: " + Describe(ec));
+  if (s != session) return;
+  // The WebSocket's own synchronous write only frames and copies here: the gathering layer takes
+  // every byte at once and sends the whole batch when the hold ends. Past kMaxUnsent bytes the
+  // rest waits in `writes` until the layer has drained.
+  constexpr std::size_t kMaxUnsent = 256 * 1024;
+  Gathered& out = s->Out();
+  error_code ec;
+  {
+    Gathered::Hold batch(out);
+    while (!s->writes.empty() && out.Unsent() < kMaxUnsent) {
+      s->With([&](auto& ws) { ws.write(asio::buffer(s->writes.front()), ec); });
+      if (ec) break;
       s->writes.pop_front();
-      WriteNext(s);
+    }
+  }
+  if (ec) return Fail(s, "write failed: " + Describe(ec));
+  if (!s->writes.empty()) {
+    out.OnDrained([this, weak = std::weak_ptr<Session>(s), self = shared_from_this()] {
+      if (auto s = weak.lock()) WriteNext(s);
     });
-  });
+  }
 }
 
 void SocketIoManager::Impl::SchedulePing(const std::shared_ptr<Session>& s) {
