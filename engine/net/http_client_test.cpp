@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/net/testing/blocking_calls.h"
 #include "engine/net/testing/raw_peer.h"
 #include "engine/net/testing/test_certificate.h"
 
@@ -14,6 +15,7 @@ namespace engine::net {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Finish;
 using testing::PeerHttpRequest;
 using testing::PeerHttpResponse;
 using testing::RawPeer;
@@ -43,17 +45,6 @@ struct RecordingPeer {
   std::vector<PeerHttpRequest> requests;
   std::unique_ptr<RawPeer> peer;
 };
-
-// Polls like the frame loop until the request is done; returns its response.
-HttpResponse Finish(HttpClient& client, const std::shared_ptr<const HttpRequestHandle>& handle) {
-  auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!handle->Done() && std::chrono::steady_clock::now() < deadline) {
-    client.Poll();
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_TRUE(handle->Done());
-  return handle->Response();
-}
 
 TEST(HttpClient, GetSendsHeadersAndReadsTheResponse) {
   RecordingPeer peer({200, {{"Content-Type", "application/json"}, {"X-Mixed-Case", "yes"}}, R"({"a":1})"});

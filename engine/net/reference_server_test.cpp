@@ -7,6 +7,7 @@
 
 #include "engine/net/http_client.h"
 #include "engine/net/socketio_manager.h"
+#include "engine/net/testing/blocking_calls.h"
 #include "engine/net/testing/log_capture.h"
 #include "engine/net/testing/server_process.h"
 
@@ -14,6 +15,8 @@ namespace engine::net {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Call;
+using testing::Finish;
 using testing::LogCapture;
 using testing::ServerProcess;
 using testing::WaitUntil;
@@ -58,22 +61,6 @@ class ReferenceServer : public ::testing::Test {
 };
 ServerProcess* ReferenceServer::server_ = nullptr;
 std::string ReferenceServer::startError_;
-
-std::optional<Json> Call(SocketIoSocket& socket, const std::string& event, Json args,
-                         std::chrono::milliseconds timeout = 5s) {
-  auto mutex = std::make_shared<std::mutex>();
-  auto result = std::make_shared<std::optional<Json>>();
-  socket.Emit(event, std::move(args), [mutex, result](Json ack) {
-    std::lock_guard lock(*mutex);
-    *result = std::move(ack);
-  });
-  WaitUntil([&] {
-    std::lock_guard lock(*mutex);
-    return result->has_value();
-  }, timeout);
-  std::lock_guard lock(*mutex);
-  return *result;
-}
 
 TEST_F(ReferenceServer, ReadsTheGameCatalogueInBothRevisions) {
   for (int revision : {3, 4}) {
@@ -217,16 +204,6 @@ TEST_F(ReferenceServer, SurvivesTwentyServerRestarts) {
 }
 
 // --- HTTP against the server's test routes ---
-
-HttpResponse Finish(HttpClient& client, const std::shared_ptr<const HttpRequestHandle>& handle) {
-  auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!handle->Done() && std::chrono::steady_clock::now() < deadline) {
-    client.Poll();
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_TRUE(handle->Done());
-  return handle->Response();
-}
 
 TEST_F(ReferenceServer, HttpRequestFormsAsTheServerSeesThem) {
   HttpClient client;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/net/socketio_manager.h"
+#include "engine/net/testing/blocking_calls.h"
 #include "engine/net/testing/log_capture.h"
 #include "engine/net/testing/raw_peer.h"
 #include "engine/net/testing/test_certificate.h"
@@ -18,6 +19,7 @@ namespace engine::net {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Call;
 using testing::LogCapture;
 using testing::RawPeer;
 using testing::WaitUntil;
@@ -54,23 +56,6 @@ struct Recorder {
   std::mutex mutex;
   std::vector<bool> connects, disconnects;
 };
-
-// Emits and waits for the acknowledgement; nullopt when none came within `timeout`.
-std::optional<Json> Call(SocketIoSocket& socket, const std::string& event, Json args = Json::array(),
-                         std::chrono::milliseconds timeout = 5s) {
-  auto result = std::make_shared<std::optional<Json>>();
-  auto mutex = std::make_shared<std::mutex>();
-  socket.Emit(event, std::move(args), [result, mutex](Json ack) {
-    std::lock_guard lock(*mutex);
-    *result = std::move(ack);
-  });
-  WaitUntil([&] {
-    std::lock_guard lock(*mutex);
-    return result->has_value();
-  }, timeout);
-  std::lock_guard lock(*mutex);
-  return *result;
-}
 
 // "42<id>[\"name\",...]" -> (name, id); the peers answer by event name.
 std::pair<std::string, std::string> NameAndId(const std::string& frame) {
