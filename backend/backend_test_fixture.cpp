@@ -74,7 +74,9 @@ void BackendServerTest::SetUp() {
     GTEST_SKIP() << ServerProcess::ScriptPath() << " is not there";
   }
   ASSERT_TRUE(server_) << "the server did not start: " << startError_;
-  if (!server_->Running()) ASSERT_TRUE(server_->Restart()) << server_->Error();
+  if (!server_->Running()) {
+    ASSERT_TRUE(server_->Restart()) << server_->Error();
+  }
   log = std::make_unique<engine::net::testing::LogCapture>();
   env = std::make_unique<BackendScene>();
 }

@@ -132,16 +132,6 @@ class GatheringStream {
       async_teardown(role, stream.next_, std::move(*h));
     });
   }
-  friend void teardown(boost::beast::role_type role, GatheringStream& stream, error_code& ec) {
-    // Synchronous close is not used with this layer; send what is left the blocking way first.
-    if (!stream.state_->pending.empty() && !stream.state_->writing) {
-      boost::asio::write(stream.next_, boost::asio::buffer(stream.state_->pending), ec);
-      stream.state_->pending.clear();
-      if (ec) return;
-    }
-    using boost::beast::websocket::teardown;
-    teardown(role, stream.next_, ec);
-  }
 
  private:
   struct State {
@@ -166,8 +156,8 @@ class GatheringStream {
                                state->inflight.clear();
                                if (ec && !state->failed) state->failed = ec;
                                if (state->gone) return;
-                               if (!state->failed && !state->pending.empty() && holds_ == 0) return Send();
-                               if (state->failed || state->pending.empty()) Finished(*state);
+                               if (!state->failed && !state->pending.empty()) return Send();
+                               Finished(*state);
                              });
   }
 
