@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/wake_batch.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ void MainThread::Drain() {
     if (queue.empty()) return;
     batch.swap(queue);
   }
+  // Answers handed to other threads' loops (an emit per acknowledgement, say) wake each loop
+  // once for the whole drain.
+  WakeBatch wakes;
   for (auto& work : batch) {
     try {
       work();

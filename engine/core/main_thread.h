@@ -1,6 +1,8 @@
 // The one queue through which other threads hand work to the main thread.
 // Post() may be called from any thread; Drain() runs the queued work in order, once per
 // frame, on the main thread. A callback that throws is logged at exception level and dropped.
+// A drain is one WakeBatch (wake_batch.h): wake-ups its work sends to other threads go out once,
+// at its end.
 #pragma once
 
 #include <functional>

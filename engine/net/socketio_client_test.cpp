@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/wake_batch.h"
 #include "engine/net/socketio_manager.h"
 #include "engine/net/testing/blocking_calls.h"
 #include "engine/net/testing/log_capture.h"
@@ -390,10 +391,13 @@ TEST(SocketIoClient, AnswersFromAnotherThreadGoOutInOrderWhetherTheIoThreadSpins
     const char* name;
     std::chrono::microseconds spin;
     std::chrono::microseconds answerDelay;  // how long the answering thread takes
+    bool batched;  // emits inside a WakeBatch, as from the main thread's drain
   } cases[] = {
-      {"spinning, prompt answers", 50us, 0us},
-      {"sleeping at once", 0us, 0us},
-      {"spinning, answers too late to wait for", 20us, 300us},
+      {"spinning, prompt answers", 50us, 0us, false},
+      {"sleeping at once", 0us, 0us, false},
+      {"spinning, answers too late to wait for", 20us, 300us, false},
+      {"sleeping at once, answers in wake batches", 0us, 0us, true},
+      {"spinning, answers in wake batches", 50us, 0us, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,12 +425,20 @@ TEST(SocketIoClient, AnswersFromAnotherThreadGoOutInOrderWhetherTheIoThreadSpins
     };
     // A burst: many packets queued at once leave together.
     constexpr int kBurst = 40, kChain = 60;
-    for (int i = 0; i < kBurst; ++i) emit(i);
+    {
+      std::optional<WakeBatch> batch;
+      if (c.batched) batch.emplace();
+      for (int i = 0; i < kBurst; ++i) emit(i);
+    }
     ASSERT_TRUE(waitFor(kBurst));
     // A chain: each answer is emitted only after the previous acknowledgement arrived.
     for (int i = kBurst; i < kBurst + kChain; ++i) {
       if (c.answerDelay.count() > 0) std::this_thread::sleep_for(c.answerDelay);
-      emit(i);
+      {
+        std::optional<WakeBatch> batch;
+        if (c.batched) batch.emplace();
+        emit(i);
+      }
       ASSERT_TRUE(waitFor(static_cast<std::size_t>(i + 1))) << "no acknowledgement for packet " << i;
     }
     std::lock_guard lock(mutex);

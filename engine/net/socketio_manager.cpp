@@ -2,6 +2,7 @@
 // compile); everything here runs on the manager's I/O thread unless marked otherwise.
 #include "engine/net/socketio_manager.h"
 
+#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "engine/core/thread_affinity.h"
+#include "engine/core/wake_batch.h"
 #include "engine/net/gathering_stream.h"
 #include "engine/log/log.h"
 
@@ -155,14 +157,77 @@ struct FlushTarget {
   virtual void Flush() = 0;
 };
 
+// The I/O thread's wake-up channel. Other threads queue flush targets here and write its
+// eventfd when the thread may be asleep. A wake-up deferred to the end of the caller's WakeBatch
+// holds it, so it may outlive the thread (a write nobody reads then is harmless).
+struct WakeChannel final : Waker {
+  explicit WakeChannel(int eventFd) : fd(eventFd) {}
+  ~WakeChannel() override {
+    if (fd >= 0) ::close(fd);
+  }
+
+  // Any thread but the I/O thread. With `defer` the eventfd write is left to WakeNow().
+  // Either way the target is visible at once to a thread that is awake or spinning.
+  void Queue(std::shared_ptr<FlushTarget> target, bool defer) {
+    bool write = false;
+    {
+      std::lock_guard lock(mutex);
+      woken.push_back(std::move(target));
+      pending.store(true, std::memory_order_seq_cst);
+      if (!defer && !signalled) write = signalled = true;
+    }
+    if (write) Signal();
+  }
+  void WakeNow() override {
+    bool write = false;
+    {
+      std::lock_guard lock(mutex);
+      if (!woken.empty() && !signalled) write = signalled = true;
+    }
+    if (write) Signal();
+  }
+  // I/O thread: everything queued so far.
+  void Take(std::vector<std::shared_ptr<FlushTarget>>& out) {
+    std::lock_guard lock(mutex);
+    out.swap(woken);
+    signalled = false;
+    pending.store(false, std::memory_order_relaxed);
+  }
+
+  const int fd;
+  // Set by the I/O thread while it watches `pending`: no eventfd write needed. Dekker with
+  // Queue: it sets `pending`, then reads `spinning`; the spinner clears `spinning`, then reads
+  // `pending`. One of them sees the other, so a skipped write loses no target.
+  std::atomic<bool> spinning{false};
+  std::atomic<bool> pending{false};  // `woken` is not empty
+
+ private:
+  void Signal() {
+    if (spinning.load(std::memory_order_seq_cst)) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
+  }
+
+  std::mutex mutex;  // guards the two below
+  std::vector<std::shared_ptr<FlushTarget>> woken;
+  bool signalled = false;  // a write (or the spinning thread) will take `woken`
+};
+
 struct SocketIoThread::Impl {
   explicit Impl(const SocketIoThreadSettings& settings)
       : stopTimeout(settings.stopTimeout), handoffSpin(settings.handoffSpin), work(asio::make_work_guard(ioc)),
         wakeup(ioc) {
+    // The channel owns the eventfd; the I/O thread reads a duplicate, closed at shutdown.
     int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd >= 0) {
-      wakeup.assign(fd);
-      ArmWakeup();
+      channel = std::make_shared<WakeChannel>(fd);
+      int readFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (readFd >= 0) {
+        wakeup.assign(readFd);
+        ArmWakeup();
+      } else {
+        channel.reset();
+      }
     }
     thread = std::thread([this, cpu = settings.cpu] {
       std::string why;
@@ -170,7 +235,7 @@ struct SocketIoThread::Impl {
         Log::Warning("Socket.IO: I/O thread not pinned to processor " + std::to_string(cpu) + ": " + why);
       }
       try {
-        if (handoffSpin.count() > 0 && wakeup.is_open()) RunSpinning();
+        if (handoffSpin.count() > 0 && channel) RunSpinning();
         else ioc.run();
       } catch (const std::exception& e) {
         Log::Exception(e);
@@ -200,25 +265,16 @@ struct SocketIoThread::Impl {
   // an epoll_ctl while holding it, so the woken I/O thread blocks on that lock at once (two
   // futex calls and a context switch more per hand-off). Here one eventfd write wakes the
   // thread for every target queued until it runs, so a burst of emits on many connections
-  // costs one wake-up.
+  // costs one wake-up; inside a WakeBatch (the main thread draining its queue) the write waits
+  // for the end of the batch.
   void Wake(std::shared_ptr<FlushTarget> target) {
-    if (!wakeup.is_open()) {  // no eventfd (out of descriptors): the plain post still works
+    if (!channel) {  // no eventfd (out of descriptors): the plain post still works
       asio::post(ioc, [target = std::move(target)] { target->Flush(); });
       return;
     }
-    bool first;
-    {
-      std::lock_guard lock(wakeMutex);
-      first = woken.empty();
-      woken.push_back(std::move(target));
-      wakePending.store(true, std::memory_order_seq_cst);
-    }
-    // Dekker with SpinForWake: we set `wakePending`, then read `spinning`; it clears `spinning`,
-    // then reads `wakePending`. One of us sees the other, so a skipped write loses no target.
-    if (first && !spinning.load(std::memory_order_seq_cst)) {
-      const std::uint64_t one = 1;
-      [[maybe_unused]] auto written = ::write(wakeup.native_handle(), &one, sizeof one);
-    }
+    const bool defer = WakeBatch::Open();
+    channel->Queue(std::move(target), defer);
+    if (defer) WakeBatch::Defer(channel);
   }
 
   // I/O thread: a packet went to the handlers; an answer from another thread may follow.
@@ -227,7 +283,7 @@ struct SocketIoThread::Impl {
     lastDelivery = std::chrono::steady_clock::now();
   }
 
-  // ioc.run(), but before sleeping after a delivery it watches `wakePending` for a while.
+  // ioc.run(), but before sleeping after a delivery it watches for handed-over work a while.
   void RunSpinning() {
     while (ioc.run_one()) {
       if (!spinWanted) continue;
@@ -242,30 +298,30 @@ struct SocketIoThread::Impl {
   }
 
   void SpinForWake() {
-    spinning.store(true, std::memory_order_seq_cst);
+    channel->spinning.store(true, std::memory_order_seq_cst);
     const auto until = lastDelivery + handoffSpin;
-    while (!wakePending.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    while (!channel->pending.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
 #elif defined(__aarch64__)
       asm volatile("yield");
 #endif
     }
-    spinning.store(false, std::memory_order_seq_cst);
-    if (wakePending.load(std::memory_order_seq_cst)) {
-      missedSpins = 0;
+    bool answered = channel->pending.load(std::memory_order_acquire);
+    // Still marked as spinning while it flushes: a WakeNow() at the end of the sender's batch then
+    // skips its write, and whatever it would have woken us for is caught by the check below.
+    if (answered) FlushWoken();
+    channel->spinning.store(false, std::memory_order_seq_cst);
+    if (channel->pending.load(std::memory_order_seq_cst)) {
+      answered = true;
       FlushWoken();
-    } else {
-      ++missedSpins;
     }
+    if (answered) missedSpins = 0;
+    else ++missedSpins;
   }
 
   void FlushWoken() {
-    {
-      std::lock_guard lock(wakeMutex);
-      flushing.swap(woken);
-      wakePending.store(false, std::memory_order_relaxed);
-    }
+    channel->Take(flushing);
     for (auto& target : flushing) target->Flush();
     flushing.clear();
   }
@@ -275,7 +331,7 @@ struct SocketIoThread::Impl {
     // resets the counter itself and re-arms with one speculative read.
     wakeup.async_read_some(asio::buffer(&wakeCount, sizeof wakeCount), [this](error_code ec, std::size_t) {
       if (ec) return;  // closed at shutdown
-      // Re-armed before taking the list: a Wake() after the take writes again and finds the
+      // Re-armed before taking the list: a Queue() after the take writes again and finds the
       // read in place, and one before it has its target in the list taken here.
       ArmWakeup();
       FlushWoken();
@@ -286,13 +342,10 @@ struct SocketIoThread::Impl {
   std::chrono::microseconds handoffSpin;
   asio::io_context ioc{1};
   asio::executor_work_guard<asio::io_context::executor_type> work;
-  asio::posix::stream_descriptor wakeup;  // an eventfd: written to wake the thread
+  std::shared_ptr<WakeChannel> channel;    // null without an eventfd
+  asio::posix::stream_descriptor wakeup;   // the I/O thread's end of the channel's eventfd
   std::uint64_t wakeCount = 0;             // where the I/O thread reads it back
-  std::mutex wakeMutex;
-  std::vector<std::shared_ptr<FlushTarget>> woken;  // guarded by wakeMutex
   std::vector<std::shared_ptr<FlushTarget>> flushing;  // I/O thread only; keeps its capacity
-  std::atomic<bool> wakePending{false};  // `woken` is not empty
-  std::atomic<bool> spinning{false};     // the I/O thread watches wakePending: no eventfd write needed
   // I/O thread only. After this many spins in a row with no answer (a frame loop that answers at
   // its next frame, say) spinning pauses until an answer again comes within the window.
   static constexpr int kMissesBeforePause = 8;

@@ -1,13 +1,35 @@
 'use strict';
-// engine.io writes each packet of a flush as a WebSocket frame of its own, and ws writes each
-// frame with a system call of its own: a burst of acknowledgements (a client with several
-// requests in flight) leaves as a burst of TCP segments, each waking the client. Corking the TCP
-// socket for the length of one flush sends the whole burst in one write.
+// Fewer, larger TCP writes for bursts of packets (a client with several requests in flight).
 //
-// This reaches into engine.io's WebSocket transport (`transport.socket` is the ws socket,
-// `_socket` its net.Socket), so it checks what it finds and leaves anything else untouched.
+// engine.io flushes its write buffer the moment a packet is queued, and ws writes each packet as a
+// frame with a system call of its own. Two changes, both per connection:
+// - A flush waits until the current turn's callbacks and promise continuations have run
+//   (process.nextTick), so the acknowledgements of every request that arrived in one read go
+//   out in one flush instead of one flush for the first and another for the rest.
+// - The TCP socket is corked for the length of a flush, so that flush is one write.
+//
+// This reaches into engine.io's socket (`flush`) and its WebSocket transport (`transport.socket`
+// is the ws socket, `_socket` its net.Socket), so it checks what it finds and leaves anything
+// else untouched.
 
-function coalesceFlushes(engineSocket) {
+function deferFlushes(engineSocket) {
+  if (!engineSocket || engineSocket.flushDeferred || typeof engineSocket.flush !== 'function') return;
+  const flush = engineSocket.flush;
+  let scheduled = false;
+  engineSocket.flushDeferred = true;
+  // A tick queued from a promise continuation runs once every continuation queued so far has
+  // run, before the event loop polls again: no timer, no extra latency worth measuring.
+  engineSocket.flush = function deferredFlush() {
+    if (scheduled) return;
+    scheduled = true;
+    process.nextTick(() => {
+      scheduled = false;
+      flush.call(engineSocket);
+    });
+  };
+}
+
+function corkTransport(engineSocket) {
   const transport = engineSocket && engineSocket.transport;
   if (!transport || transport.name !== 'websocket' || transport.coalesced) return;
   const tcp = transport.socket && transport.socket._socket;
@@ -23,6 +45,11 @@ function coalesceFlushes(engineSocket) {
       tcp.uncork();
     }
   };
+}
+
+function coalesceFlushes(engineSocket) {
+  deferFlushes(engineSocket);
+  corkTransport(engineSocket);
 }
 
 module.exports = { coalesceFlushes };
