@@ -29,6 +29,7 @@
 
 #include "engine/core/main_thread.h"
 #include "engine/core/thread_affinity.h"
+#include "engine/core/wake_batch.h"
 #include "engine/log/log.h"
 #include "engine/net/socketio_manager.h"
 
@@ -50,8 +51,16 @@ bool frameLoop = false;  // then nobody waits for wakeups
 std::atomic<std::uint32_t> posted{0};   // the futex word: bumped once per post
 std::atomic<bool> sleeping{false};      // the main thread is in (or entering) futex_wait
 
+void WakeMain();
+struct MainWaker final : engine::Waker {
+  void WakeNow() override { WakeMain(); }
+};
 void Wake() {
   if (frameLoop) return;
+  static const auto waker = std::make_shared<MainWaker>();
+  engine::WakeBatch::Defer(waker);
+}
+void WakeMain() {
   posted.fetch_add(1, std::memory_order_seq_cst);
   // Dekker with WaitForWork: it sets `sleeping`, then re-reads `posted`; we bump `posted`, then
   // read `sleeping`. With sequential consistency one of us sees the other, so no wake is lost.
@@ -165,8 +174,11 @@ int main(int argc, char** argv) {
       Wake();
     });
   };
-  for (auto& client : pool) {
-    for (int i = 0; i < inFlight; ++i) emit(*client->manager);
+  {
+    engine::WakeBatch batch;  // the first requests leave together, as those of one frame would
+    for (auto& client : pool) {
+      for (int i = 0; i < inFlight; ++i) emit(*client->manager);
+    }
   }
 
   auto run = [&](std::chrono::duration<double> length) {

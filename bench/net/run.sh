@@ -7,7 +7,7 @@
 # (net_roundtrip_bench --own-cores);
 # "ours/any-core" leaves placement to the scheduler, "ours/frame" drains once per frame as the
 # game does. It also runs net_raw_ws_probe (one blocking thread, hand-made frames) as the floor
-# the server and loopback allow.
+# the server and loopback allow (for 100 clients: 100 connections in one epoll loop).
 # Env: BUILD_DIR (default build/default), SECONDS_PER_CASE (default 3), FRAME_US (default 1000).
 set -euo pipefail
 
@@ -65,12 +65,13 @@ for mode in sequential inflight10 clients100; do
     # The game drains its queue once per frame; hand-offs are then batched per frame.
     row ours/frame "$mode" "$("$bench" "$url" "$mode" "$seconds" "$frame_us" --own-cores 2>/dev/null | tail -n 1)"
   fi
-  if [ "$mode" != clients100 ]; then
-    # What the server and loopback allow: one blocking thread, no JSON, no hand-off.
-    in_flight=1
-    [ "$mode" = inflight10 ] && in_flight=10
-    row "raw floor" "$mode" "$("$probe" "$port" "$in_flight" "$seconds" | tail -n 1)"
-  fi
+  # What the server and loopback allow: one thread, hand-made frames, no JSON, no hand-off
+  # (blocking reads on one connection; epoll_wait over the 100).
+  in_flight=1
+  connections=1
+  [ "$mode" = inflight10 ] && in_flight=10
+  [ "$mode" = clients100 ] && connections=100
+  row "raw floor" "$mode" "$("$probe" "$port" "$in_flight" "$seconds" "$connections" | tail -n 1)"
 done
 
 ours=${rate[ours_sequential]}

@@ -17,6 +17,11 @@ WakeBatch::WakeBatch() { ++depth; }
 WakeBatch::~WakeBatch() {
   if (--depth > 0) return;
   // A wake-up may hand over more work and defer again; with no batch open it goes out directly.
+  SendNow();
+}
+
+void WakeBatch::SendNow() {
+  if (deferred.empty()) return;
   std::vector<std::shared_ptr<Waker>> due;
   due.swap(deferred);
   for (auto& waker : due) {
@@ -30,10 +35,15 @@ WakeBatch::~WakeBatch() {
 
 bool WakeBatch::Open() { return depth > 0; }
 
-void WakeBatch::Defer(std::shared_ptr<Waker> waker) {
-  if (!waker) return;
-  if (depth == 0) return waker->WakeNow();
-  if (std::find(deferred.begin(), deferred.end(), waker) == deferred.end()) deferred.push_back(std::move(waker));
+bool WakeBatch::Defer(std::shared_ptr<Waker> waker) {
+  if (!waker) return false;
+  if (depth == 0) {
+    waker->WakeNow();
+    return true;
+  }
+  if (std::find(deferred.begin(), deferred.end(), waker) != deferred.end()) return false;
+  deferred.push_back(std::move(waker));
+  return true;
 }
 
 }  // namespace engine

@@ -32,8 +32,12 @@ class WakeBatch {
   // True when a batch is open on the calling thread.
   static bool Open();
   // Keeps `waker` until the outermost batch on this thread closes and wakes it then (once, however
-  // often it was deferred). Without an open batch: wakes it now.
-  static void Defer(std::shared_ptr<Waker> waker);
+  // often it was deferred). Without an open batch: wakes it now. True when this call added it
+  // (it was not already waiting in this thread's batch): exactly one WakeNow() follows.
+  static bool Defer(std::shared_ptr<Waker> waker);
+  // Sends what was deferred so far on this thread; the batch stays open. For the point where a
+  // burst is known to be over before its batch ends (an I/O thread about to wait for input).
+  static void SendNow();
 };
 
 }  // namespace engine

@@ -45,6 +45,19 @@ TEST(WakeBatch, WakesOnceAtTheEndOfTheOutermostBatchAndAtOnceWithoutOne) {
   EXPECT_EQ(b->wakes, 1);
 }
 
+TEST(WakeBatch, SendNowWakesWhatWasDeferredAndKeepsTheBatchOpen) {
+  auto waker = std::make_shared<CountingWaker>();
+  EXPECT_TRUE(WakeBatch::Defer(waker)) << "no batch: woken now, and reported";
+  WakeBatch batch;
+  EXPECT_TRUE(WakeBatch::Defer(waker));
+  EXPECT_FALSE(WakeBatch::Defer(waker)) << "already waiting in this batch";
+  WakeBatch::SendNow();
+  EXPECT_EQ(waker->wakes, 2);
+  EXPECT_TRUE(WakeBatch::Open());
+  EXPECT_TRUE(WakeBatch::Defer(waker)) << "deferred anew after the early send";
+  EXPECT_EQ(waker->wakes, 2);
+}
+
 TEST(WakeBatch, BelongsToItsThreadAndSurvivesAWakerThatThrowsOrDefersAgain) {
   auto other = std::make_shared<CountingWaker>();
   auto throwing = std::make_shared<CountingWaker>();

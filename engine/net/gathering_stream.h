@@ -70,6 +70,11 @@ class GatheringStream {
   // Runs `fn` (once, on the stream's executor) when Unsent() has come down to zero again.
   void OnDrained(std::function<void()> fn) { state_->drained = std::move(fn); }
 
+  // Called whenever the layer above asks the socket for more input, having used up what it had
+  // buffered: the end of a burst of received packets.
+  using ReadHook = void (*)();
+  void BeforeAsyncRead(ReadHook hook) { beforeRead_ = hook; }
+
   // --- reads pass straight through ---
   template <class Buffers>
   std::size_t read_some(const Buffers& buffers) {
@@ -81,6 +86,7 @@ class GatheringStream {
   }
   template <class Buffers, class Token>
   auto async_read_some(const Buffers& buffers, Token&& token) {
+    if (beforeRead_) beforeRead_();
     return next_.async_read_some(buffers, std::forward<Token>(token));
   }
 
@@ -190,6 +196,7 @@ class GatheringStream {
   Next next_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
   int holds_ = 0;
+  ReadHook beforeRead_ = nullptr;
 };
 
 }  // namespace engine::net

@@ -117,6 +117,24 @@ TEST(GatheringStream, ABatchLeavesInOneWriteAndLaterBytesQueueBehindTheWriteInFl
   EXPECT_TRUE(drained);
 }
 
+int readHookCalls = 0;
+
+TEST(GatheringStream, TheReadHookRunsWhenTheLayerAboveAsksTheNextLayerForInput) {
+  asio::io_context ioc;
+  Layer layer(ioc, std::make_shared<Recorder>());
+  char byte;
+  std::vector<error_code> results;
+  layer.async_read_some(asio::buffer(&byte, 1), [&](error_code ec, std::size_t) { results.push_back(ec); });
+  EXPECT_EQ(readHookCalls, 0) << "no hook set";
+  layer.BeforeAsyncRead([] { ++readHookCalls; });
+  for (int i = 0; i < 2; ++i) {
+    layer.async_read_some(asio::buffer(&byte, 1), [&](error_code ec, std::size_t) { results.push_back(ec); });
+  }
+  EXPECT_EQ(readHookCalls, 2);
+  ioc.run();
+  EXPECT_EQ(results.size(), 3u) << "every read still reaches the next layer";
+}
+
 TEST(GatheringStream, ShortWritesAreResumedInOrder) {
   asio::io_context ioc;
   auto rec = std::make_shared<Recorder>();

@@ -392,12 +392,14 @@ TEST(SocketIoClient, AnswersFromAnotherThreadGoOutInOrderWhetherTheIoThreadSpins
     std::chrono::microseconds spin;
     std::chrono::microseconds answerDelay;  // how long the answering thread takes
     bool batched;  // emits inside a WakeBatch, as from the main thread's drain
+    std::chrono::microseconds batchHeld{0};  // how long such a batch stays open after its emit
   } cases[] = {
       {"spinning, prompt answers", 50us, 0us, false},
       {"sleeping at once", 0us, 0us, false},
       {"spinning, answers too late to wait for", 20us, 300us, false},
       {"sleeping at once, answers in wake batches", 0us, 0us, true},
       {"spinning, answers in wake batches", 50us, 0us, true},
+      {"spinning, wake batches open past the spin", 20us, 0us, true, 200us},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -438,6 +440,7 @@ TEST(SocketIoClient, AnswersFromAnotherThreadGoOutInOrderWhetherTheIoThreadSpins
         std::optional<WakeBatch> batch;
         if (c.batched) batch.emplace();
         emit(i);
+        if (c.batchHeld.count() > 0) std::this_thread::sleep_for(c.batchHeld);
       }
       ASSERT_TRUE(waitFor(static_cast<std::size_t>(i + 1))) << "no acknowledgement for packet " << i;
     }

@@ -179,6 +179,8 @@ struct WakeChannel final : Waker {
     if (write) Signal();
   }
   void WakeNow() override {
+    // The batch that held back its wake-up has ended (see `held`).
+    for (int h = held.load(std::memory_order_relaxed); h > 0 && !held.compare_exchange_weak(h, h - 1);) {}
     bool write = false;
     {
       std::lock_guard lock(mutex);
@@ -200,6 +202,9 @@ struct WakeChannel final : Waker {
   // `pending`. One of them sees the other, so a skipped write loses no target.
   std::atomic<bool> spinning{false};
   std::atomic<bool> pending{false};  // `woken` is not empty
+  // Batches on other threads (a main-thread drain) that queued targets here and have not ended:
+  // a spinning I/O thread waits for them, within its spin, so a drain's emits leave together.
+  std::atomic<int> held{0};
 
  private:
   void Signal() {
@@ -273,8 +278,8 @@ struct SocketIoThread::Impl {
       return;
     }
     const bool defer = WakeBatch::Open();
+    if (defer && WakeBatch::Defer(channel)) channel->held.fetch_add(1, std::memory_order_release);
     channel->Queue(std::move(target), defer);
-    if (defer) WakeBatch::Defer(channel);
   }
 
   // I/O thread: a packet went to the handlers; an answer from another thread may follow.
@@ -285,22 +290,36 @@ struct SocketIoThread::Impl {
 
   // ioc.run(), but before sleeping after a delivery it watches for handed-over work a while.
   void RunSpinning() {
-    while (ioc.run_one()) {
-      if (!spinWanted) continue;
-      spinWanted = false;
-      // After a run of misses (a frame loop that answers at its next frame, say) only every
-      // kProbeEvery-th delivery spins, to notice when answers come quickly again.
-      if (missedSpins >= kMissesBeforePause && ++skippedSpins % kProbeEvery != 0) continue;
-      while (ioc.poll_one()) {}  // whatever else is ready first; the last call checks the sockets
+    for (;;) {
+      bool spin = false;
+      {
+        // Wake-ups the handlers send to other threads (the main loop told of acknowledgements)
+        // go out once per burst of received packets: when the connection's reader asks for more
+        // input (Session's read hook), or at the latest here, before the spin waits for answers.
+        WakeBatch wakes;
+        if (!ioc.run_one()) break;
+        if (spinWanted) {
+          spinWanted = false;
+          // After a run of misses (a frame loop that answers at its next frame, say) only every
+          // kProbeEvery-th delivery spins, to notice when answers come quickly again.
+          spin = missedSpins < kMissesBeforePause || ++skippedSpins % kProbeEvery == 0;
+          if (spin) while (ioc.poll_one()) {}  // whatever else is ready first; the last call checks the sockets
+        }
+      }
       if (ioc.stopped()) break;
-      SpinForWake();
+      if (spin) SpinForWake();
     }
   }
 
   void SpinForWake() {
     channel->spinning.store(true, std::memory_order_seq_cst);
     const auto until = lastDelivery + handoffSpin;
-    while (!channel->pending.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    // Work handed over inside a batch that is still open waits for the batch's end (its other
+    // packets), or for the end of the spin.
+    auto ready = [&] {
+      return channel->pending.load(std::memory_order_acquire) && channel->held.load(std::memory_order_acquire) == 0;
+    };
+    while (!ready() && std::chrono::steady_clock::now() < until) {
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
 #elif defined(__aarch64__)
@@ -567,6 +586,9 @@ void SocketIoManager::Impl::StartAttempt() {
 void SocketIoManager::Impl::OnTcpConnected(const std::shared_ptr<Session>& s) {
   error_code ignored;
   s->Tcp().set_option(tcp::no_delay(true), ignored);  // one small frame per packet: no Nagle wait
+  // The I/O thread's handlers run inside a WakeBatch (RunSpinning); once every packet received
+  // so far has been handled, the threads they handed work to are woken before we wait for more.
+  s->Out().BeforeAsyncRead(&WakeBatch::SendNow);
   if (!s->tlsWs) return UpgradeWebSocket(s);
   auto& stream = s->tlsWs->next_layer();
   error_code notAddress;
