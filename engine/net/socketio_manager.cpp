@@ -283,9 +283,16 @@ struct SocketIoThread::Impl {
   }
 
   // I/O thread: a packet went to the handlers; an answer from another thread may follow.
+  // The thread is marked as spinning from here on, not only once the spin starts: the thread
+  // it wakes for the packet may answer before the wake-up call has even returned here, and
+  // must not pay for an eventfd write (and we for reading it) while we are still awake.
   void ExpectAnswer() {
+    if (spinWanted || handoffSpin.count() <= 0 || !channel) return;
     spinWanted = true;
-    lastDelivery = std::chrono::steady_clock::now();
+    // After a run of misses (a frame loop that answers at its next frame, say) only every
+    // kProbeEvery-th delivery spins, to notice when answers come quickly again.
+    spinNext = missedSpins < kMissesBeforePause || ++skippedSpins % kProbeEvery == 0;
+    if (spinNext) channel->spinning.store(true, std::memory_order_seq_cst);
   }
 
   // ioc.run(), but before sleeping after a delivery it watches for handed-over work a while.
@@ -298,22 +305,22 @@ struct SocketIoThread::Impl {
         // input (Session's read hook), or at the latest here, before the spin waits for answers.
         WakeBatch wakes;
         if (!ioc.run_one()) break;
-        if (spinWanted) {
-          spinWanted = false;
-          // After a run of misses (a frame loop that answers at its next frame, say) only every
-          // kProbeEvery-th delivery spins, to notice when answers come quickly again.
-          spin = missedSpins < kMissesBeforePause || ++skippedSpins % kProbeEvery == 0;
-          if (spin) while (ioc.poll_one()) {}  // whatever else is ready first; the last call checks the sockets
+        if (spinWanted && spinNext) {
+          spin = true;
+          while (ioc.poll_one()) {}  // whatever else is ready first; the last call checks the sockets
         }
+        spinWanted = false;
       }
       if (ioc.stopped()) break;
       if (spin) SpinForWake();
     }
   }
 
+  // `spinning` is set (ExpectAnswer).
   void SpinForWake() {
-    channel->spinning.store(true, std::memory_order_seq_cst);
-    const auto until = lastDelivery + handoffSpin;
+    // Counted from here, after the handlers' wake-ups have gone out (the end of their batch):
+    // waking a sleeping thread alone can take a third of the window.
+    const auto until = std::chrono::steady_clock::now() + handoffSpin;
     // Work handed over inside a batch that is still open waits for the batch's end (its other
     // packets), or for the end of the spin.
     auto ready = [&] {
@@ -369,10 +376,10 @@ struct SocketIoThread::Impl {
   // its next frame, say) spinning pauses until an answer again comes within the window.
   static constexpr int kMissesBeforePause = 8;
   static constexpr unsigned kProbeEvery = 256;
-  bool spinWanted = false;
+  bool spinWanted = false;  // a packet was delivered in this turn (ExpectAnswer)
+  bool spinNext = false;    // ...and the turn ends with a spin
   int missedSpins = 0;
   unsigned skippedSpins = 0;
-  std::chrono::steady_clock::time_point lastDelivery;
   std::thread thread;
   std::mutex doneMutex;
   std::condition_variable doneChanged;
