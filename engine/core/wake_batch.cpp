@@ -31,6 +31,9 @@ void WakeBatch::SendNow() {
       Log::Exception(e);
     }
   }
+  // Hand the capacity back unless a wake-up deferred anew meanwhile: no allocation per burst.
+  due.clear();
+  if (deferred.empty()) deferred.swap(due);
 }
 
 bool WakeBatch::Open() { return depth > 0; }
