@@ -118,15 +118,17 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetCaptureStacks(false);
   MainThread::Capture();
-  int ioCpu = -1;
+  // Warnings (an I/O thread that could not be pinned, say) would otherwise go nowhere.
+  engine::Log::SubscribeThreaded([](const engine::LogMessage& message) {
+    if (message.type != engine::LogType::Info) std::fprintf(stderr, "%s\n", message.text.c_str());
+  });
+  int ioCpu = -1, mainCpu = -1;
   if (ownCores) {
     auto cpus = engine::AllowedCpus();
-    std::string why;
     if (cpus.size() < 3) {
       std::fprintf(stderr, "--own-cores: fewer than three processors; running without\n");
-    } else if (!engine::PinThisThread(cpus[cpus.size() - 2], &why)) {
-      std::fprintf(stderr, "--own-cores: %s; running without\n", why.c_str());
     } else {
+      mainCpu = cpus[cpus.size() - 2];
       ioCpu = cpus.back();
     }
   }
@@ -147,6 +149,14 @@ int main(int argc, char** argv) {
     client->manager->Socket().OnConnect([c = client.get()](bool) { c->connected = true; });
     client->manager->Open();
     pool.push_back(std::move(client));
+  }
+  // Only now: a thread inherits its creator's processors, and may only narrow them, so an I/O
+  // thread started by an already pinned main thread could not move to a core of its own.
+  if (mainCpu >= 0) {
+    std::string why;
+    if (!engine::PinThisThread(mainCpu, &why)) {
+      std::fprintf(stderr, "--own-cores: %s; the main thread runs anywhere\n", why.c_str());
+    }
   }
   auto deadline = std::chrono::steady_clock::now() + 20s;
   for (auto& client : pool) {

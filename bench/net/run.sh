@@ -8,6 +8,7 @@
 # "ours/any-core" leaves placement to the scheduler, "ours/frame" drains once per frame as the
 # game does. It also runs net_raw_ws_probe (one blocking thread, hand-made frames) as the floor
 # the server and loopback allow (for 100 clients: 100 connections in one epoll loop).
+# With four processors or more, the server runs on the first and every client on the rest.
 # Env: BUILD_DIR (default build/default), SECONDS_PER_CASE (default 3), FRAME_US (default 1000).
 set -euo pipefail
 
@@ -30,8 +31,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# With four processors or more the server gets the first one to itself and every client runs on
+# the rest: left to the scheduler, the server's thread lands now and then on the processor of a
+# pinned client thread, and both clients' figures then measure that collision, not the client.
+# (On fewer processors nothing is placed.)
+cpus=()
+for part in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' ' '); do
+  if [[ $part == *-* ]]; then cpus+=($(seq "${part%-*}" "${part#*-}")); else cpus+=("$part"); fi
+done
+on_server=()
+on_clients=()
+if [ "${#cpus[@]}" -ge 4 ] && command -v taskset >/dev/null; then
+  on_server=(taskset -c "${cpus[0]}")
+  on_clients=(taskset -c "$(IFS=,; echo "${cpus[*]:1}")")
+  echo "server on processor ${cpus[0]}, clients on ${cpus[*]:1}" >&2
+fi
+
 # Server log lines go to a file: one line per GET would otherwise cost the server a write each.
-node "$root/server/src/index.js" --port 0 --data :memory: >"$work/stdout" 2>"$work/stderr" &
+"${on_server[@]}" node "$root/server/src/index.js" --port 0 --data :memory: >"$work/stdout" 2>"$work/stderr" &
 server_pid=$!
 port=""
 for _ in $(seq 1 200); do
@@ -47,15 +64,15 @@ row() { printf '%-14s %-12s %12s %16s\n' "$1" "$2" "$(field roundtrips_per_s "$3
 
 # The server's own warm-up (its JIT, SQLite's page cache), so that whichever client runs first
 # meets the same server as the rest.
-"$probe" "$port" 1 1 >/dev/null
-"$probe" "$port" 10 1 >/dev/null
+"${on_clients[@]}" "$probe" "$port" 1 1 >/dev/null
+"${on_clients[@]}" "$probe" "$port" 10 1 >/dev/null
 
 printf '%-14s %-12s %12s %16s\n' client case roundtrips/s cpu_us/roundtrip >&2
 declare -A rate
 for mode in sequential inflight10 clients100; do
-  ours=$("$bench" "$url" "$mode" "$seconds" --own-cores 2>/dev/null | tail -n 1)
-  anycore=$("$bench" "$url" "$mode" "$seconds" 2>/dev/null | tail -n 1)
-  js=$(node "$root/bench/net/js_client.js" "$url" "$mode" "$seconds" | tail -n 1)
+  ours=$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" --own-cores | tail -n 1)
+  anycore=$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" | tail -n 1)
+  js=$("${on_clients[@]}" node "$root/bench/net/js_client.js" "$url" "$mode" "$seconds" | tail -n 1)
   rate[ours_$mode]=$(field roundtrips_per_s "$ours")
   rate[js_$mode]=$(field roundtrips_per_s "$js")
   row ours "$mode" "$ours"
@@ -63,7 +80,7 @@ for mode in sequential inflight10 clients100; do
   row js "$mode" "$js"
   if [ "$mode" != sequential ]; then
     # The game drains its queue once per frame; hand-offs are then batched per frame.
-    row ours/frame "$mode" "$("$bench" "$url" "$mode" "$seconds" "$frame_us" --own-cores 2>/dev/null | tail -n 1)"
+    row ours/frame "$mode" "$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" "$frame_us" --own-cores | tail -n 1)"
   fi
   # What the server and loopback allow: one thread, hand-made frames, no JSON, no hand-off
   # (blocking reads on one connection; epoll_wait over the 100).
@@ -71,7 +88,7 @@ for mode in sequential inflight10 clients100; do
   connections=1
   [ "$mode" = inflight10 ] && in_flight=10
   [ "$mode" = clients100 ] && connections=100
-  row "raw floor" "$mode" "$("$probe" "$port" "$in_flight" "$seconds" "$connections" | tail -n 1)"
+  row "raw floor" "$mode" "$("${on_clients[@]}" "$probe" "$port" "$in_flight" "$seconds" "$connections" | tail -n 1)"
 done
 
 ours=${rate[ours_sequential]}
