@@ -22,7 +22,8 @@ struct SocketIoThreadSettings {
   // come quickly again. Zero: always sleep at once.
   std::chrono::microseconds handoffSpin{50};
   // >= 0: the thread runs on this processor only (see engine/core/thread_affinity.h; keep the
-  // threads it hands work to off it). A processor it may not use is warned about and ignored.
+  // threads it hands work to off it). A processor it may not use is warned about and ignored;
+  // the thread starts with its creator's processors, so pin the creator only after creating it.
   int cpu = -1;
 };
 
