@@ -5,7 +5,7 @@
 namespace dressup {
 
 const char* Usage() {
-  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH]";
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -21,6 +21,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--console") {
+      o.console = true;
     } else if (a == "--scene") {
       auto* v = value("--scene");
       if (!v) return std::nullopt;

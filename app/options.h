@@ -14,6 +14,7 @@ struct Options {
   std::optional<int> frames;
   std::string data;  // persistent data folder
   int width = 1280, height = 720;
+  bool console = false;  // developer tools: the bullet console
 };
 
 // Parses argv; on a bad command line returns nullopt and sets `error`.

@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/developer_tools.h"
 #include "engine/platform/device.h"
 #include "engine/time/time.h"
 
@@ -44,6 +45,7 @@ int Run(const Options& options) {
   engine::Log::SetCaptureStacks(false);
   engine::MainThread::Capture();
   if (!options.data.empty()) engine::DataFolder::Set(options.data);
+  if (options.console) engine::DeveloperTools::AllowConsole(true);
   RegisterAllTypes();
 
   std::string scriptText;

@@ -103,3 +103,27 @@ TEST(Runner, BadInputExitsWithTwoAndSaysWhere) {
 }
 
 }  // namespace
+
+// The console can fire any bullet, purchases included: the shipped game has none unless the
+// developer flag asks for it.
+TEST(Runner, ConsoleOnlyWithTheDeveloperFlag) {
+  const std::string script =
+      "frames 2\n"
+      "key BackQuote\n"
+      "find GMESCONSOLE\n"
+      "quit\n";
+  const std::string data = " --data " + (fs::temp_directory_path() / ("dressup-console-" + std::to_string(getpid()))).string();
+  for (const char* scene : {"dressup", "demo"}) {
+    auto off = RunGame(std::string("--scene ") + scene + data, script);
+    EXPECT_EQ(off.code, 0) << off.out;
+    EXPECT_EQ(off.out.find("[find] "), std::string::npos) << scene << "\n" << off.out;
+    EXPECT_TRUE(Has(off.out, "[info] GameManager console is off (start the game with --console to use it)")) << off.out;
+
+    auto on = RunGame(std::string("--console --scene ") + scene + data,
+                      "frames 2\nkey BackQuote\nfind GMESCONSOLE\ndump ConsoleCanvas/Console\nquit\n");
+    EXPECT_EQ(on.code, 0) << on.out;
+    EXPECT_TRUE(Has(on.out, "[find] ConsoleCanvas")) << scene << "\n" << on.out;
+    EXPECT_NE(on.out.find(R"("name":"Console","path":"ConsoleCanvas/Console","activeSelf":true)"), std::string::npos) << on.out;
+  }
+  fs::remove_all(fs::temp_directory_path() / ("dressup-console-" + std::to_string(getpid())));
+}

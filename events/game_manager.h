@@ -99,6 +99,8 @@ class GameManager : public GameEventListener {
   void OpenURL(const std::string& URL);
   void getBatteryLevel(engine::Slider* slider);
   void Vibrate();
+  // Clones the console template once, its panel hidden. Only when developer tools are allowed
+  // (the --console flag): otherwise it says so in the log and loads nothing.
   void LoadConsole();
   void OpenConsole();
   // Shows or hides the console's "Console" child (the back-quote key).
@@ -133,6 +135,7 @@ class GameManager : public GameEventListener {
   void ShareScreenshotWithBody(std::string body);
   void ShareGameWithBody(std::string body);
   engine::GameObject* ConsolePanel() const;
+  void ShowConsolePanel(engine::GameObject& panel, bool shown);
 
   bool locked_ = false;
   std::deque<std::string> eventQueue_;

@@ -7,12 +7,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
+#include "engine/platform/developer_tools.h"
 #include "engine/platform/device.h"
 #include "engine/render/audio_listener.h"
 #include "engine/render/quality_settings.h"
 #include "engine/time/time.h"
 #include "events/console_keys.h"
 #include "events/game_manager.h"
+#include "events/gmes_console.h"
 
 namespace Loom::GMES {
 
@@ -71,12 +73,22 @@ void GameManager::Vibrate() { engine::Device::Vibrate(); }
 
 void GameManager::LoadConsole() {
   if (console) return;
+  // The console fires any bullet, purchases included: players never get it.
+  if (!engine::DeveloperTools::ConsoleAllowed()) {
+    engine::Log::Info("GameManager console is off (start the game with --console to use it)");
+    return;
+  }
   engine::GameObject* tmpl = engine::Assets::LoadTemplate("ConsoleCanvas");
   if (!tmpl) return;  // the asset store has said which template is missing
   engine::GameObject* clone = scene().Instantiate(*tmpl);
   console = engine::Handle<engine::GameObject>(clone);
   if (engine::GameObject* panel = ConsolePanel()) panel->SetActive(false);
   else engine::Log::Warning("GameManager console has no child 'Console'; the console is unavailable");
+}
+
+void GameManager::ShowConsolePanel(engine::GameObject& panel, bool shown) {
+  if (GMESCONSOLE* c = console ? console->GetComponent<GMESCONSOLE>() : nullptr) c->Show(shown);
+  else panel.SetActive(shown);
 }
 
 engine::GameObject* GameManager::ConsolePanel() const {
@@ -86,11 +98,11 @@ engine::GameObject* GameManager::ConsolePanel() const {
 
 void GameManager::OpenConsole() {
   LoadConsole();
-  if (engine::GameObject* panel = ConsolePanel()) panel->SetActive(true);
+  if (engine::GameObject* panel = ConsolePanel()) ShowConsolePanel(*panel, true);
 }
 
 void GameManager::ToggleConsole() {
-  if (engine::GameObject* panel = ConsolePanel()) panel->SetActive(!panel->activeSelf());
+  if (engine::GameObject* panel = ConsolePanel()) ShowConsolePanel(*panel, !panel->activeSelf());
 }
 
 void GameManager::Update() {

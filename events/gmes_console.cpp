@@ -28,7 +28,7 @@ void GMESCONSOLE::OnLog(const engine::LogMessage& m) {
     case engine::LogType::Exception:
       WriteLn(m.text, "red");
       Write(m.stack, "white");
-      if (engine::GameObject* panel = Panel()) panel->SetActive(true);
+      Show(true);
       break;
     case engine::LogType::Warning: WriteLn(m.text, "orange"); break;
     default: WriteLn(m.text, "white"); break;
@@ -65,7 +65,7 @@ void GMESCONSOLE::WriteLn(const std::string& txt, const std::string& color) {
   engine::Text* label = text.get();
   if (!label) return;
   label->SetText(label->text() + ConsoleLine(txt, color));
-  if (engine::ScrollRect* view = scrollRect.get()) view->SetVelocity({0, 1000});
+  followFrames_ = 2;
   Check();
 }
 
@@ -89,14 +89,36 @@ void GMESCONSOLE::Check() {
   if (Utf16Length(label->text()) > char_limit) Clear();
 }
 
-void GMESCONSOLE::Update() {
+void GMESCONSOLE::Show(bool shown) {
   engine::GameObject* panel = Panel();
-  if (!panel || !panel->activeInHierarchy() || !ConsoleSendKeyDown()) return;
+  if (!panel) return;
+  const bool wasShown = panel->activeSelf();
+  panel->SetActive(shown);
+  if (!shown) return;
+  followFrames_ = 2;
+  if (!wasShown) FocusInput();
+}
+
+void GMESCONSOLE::FocusInput() {
   if (engine::InputField* field = inputField.get()) {
     field->Select();
     field->ActivateInputField();
   }
+}
+
+void GMESCONSOLE::Update() {
+  engine::GameObject* panel = Panel();
+  if (!panel || !panel->activeInHierarchy() || !ConsoleSendKeyDown()) return;
+  FocusInput();
   Send();
+}
+
+void GMESCONSOLE::LateUpdate() {
+  if (followFrames_ <= 0) return;
+  engine::GameObject* panel = Panel();
+  if (!panel || !panel->activeInHierarchy()) return;
+  --followFrames_;
+  if (engine::ScrollRect* view = scrollRect.get()) view->ScrollToEnd();
 }
 
 void GMESCONSOLE::Reflect(engine::TypeBuilder<GMESCONSOLE>& t) {
@@ -107,7 +129,8 @@ void GMESCONSOLE::Reflect(engine::TypeBuilder<GMESCONSOLE>& t) {
       .Method("WriteLn", &GMESCONSOLE::WriteLn)
       .Method("Write", &GMESCONSOLE::Write)
       .Method("Clear", &GMESCONSOLE::Clear)
-      .Method("Check", &GMESCONSOLE::Check);
+      .Method("Check", &GMESCONSOLE::Check)
+      .Method("Show", &GMESCONSOLE::Show);
 }
 
 }  // namespace Loom::GMES

@@ -1,7 +1,7 @@
 // GMESCONSOLE: the on-screen console. It mirrors the log in colour (errors red with their
 // stack in white, and they open the panel; warnings orange; the rest white), shows every
 // dispatched bullet with its arguments, and fires what the tester types (Return), or clears
-// itself on "clear_console".
+// itself on "clear_console". It exists only when developer tools are allowed (--console).
 //
 // It sits on the console canvas root, always enabled, so it records while its "Console"
 // panel is hidden and the history is there when the panel opens. The log arrives through a
@@ -39,9 +39,13 @@ class GMESCONSOLE : public GameEventListener {
   void Write(const std::string& txt, const std::string& color);
   void Clear();
   void Check();
+  // Shows or hides the "Console" panel. Shown, the input has the keyboard focus and the log
+  // shows its newest line.
+  void Show(bool shown);
 
   void Awake() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   ~GMESCONSOLE() override;
 
@@ -50,7 +54,11 @@ class GMESCONSOLE : public GameEventListener {
  private:
   void OnLog(const engine::LogMessage& m);
   engine::GameObject* Panel() const;
+  void FocusInput();
   engine::Log::SubscriptionId logSubscription_ = 0;
+  // Frames left in which the log is scrolled to its end: a new line reaches the content's size
+  // only at the next layout, so the scroll is repeated once after it.
+  int followFrames_ = 0;
 };
 
 }  // namespace Loom::GMES

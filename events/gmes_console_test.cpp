@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/developer_tools.h"
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/input.h"
 #include "events/testing/hub_fixture.h"
 
@@ -17,6 +19,7 @@ class ConsoleTest : public testing::HubTest {
   void SetUp() override {
     HubTest::SetUp();
     engine::Input::Reset();
+    engine::DeveloperTools::AllowConsole(true);
     hub_ = MakeHub([](GameManager& h) { h.consoleEnabled = true; });
     if (!hub_->console) for (auto& m : log_.lines()) ADD_FAILURE() << m.text;
     ASSERT_TRUE(hub_->console);
@@ -30,6 +33,7 @@ class ConsoleTest : public testing::HubTest {
   }
   void TearDown() override {
     engine::Input::Reset();
+    engine::DeveloperTools::AllowConsole(false);
     HubTest::TearDown();
   }
   const std::string& Label() const { return console_->text->text(); }
@@ -141,6 +145,48 @@ TEST_F(ConsoleTest, BackQuoteTogglesAndReturnFires) {
   hub_->debug = false;
   Press("BackQuote");
   EXPECT_FALSE(Panel()->activeSelf());
+}
+
+TEST_F(ConsoleTest, OpeningFocusesTheInputAndTheLogFollowsItsNewestLine) {
+  Press("BackQuote");
+  ASSERT_TRUE(Panel()->activeSelf());
+  EXPECT_TRUE(console_->inputField->isFocused());
+  engine::RectTransform* content = console_->scrollRect->content.get();
+  engine::RectTransform* view = console_->scrollRect->viewport.get();
+  ASSERT_TRUE(content && view);
+  // A log far longer than the view (sized by hand: this fixture measures no text).
+  content->gameObject().GetComponent<engine::ContentSizeFitter>()->SetEnabled(false);
+  content->SetSizeDelta({0, 5000});
+  engine::Log::Info("newest line");
+  Frames(3);
+  ASSERT_GT(content->rect().height, view->rect().height);
+  // The content's bottom edge sits on the viewport's: the newest line is in view.
+  EXPECT_NEAR(content->localPosition().y + content->rect().y, view->rect().y, 1.0f);
+}
+
+// Players never get the console: without the developer switch nothing is cloned, and neither
+// the key, nor an error, nor a call by name shows one.
+class ConsoleOffTest : public testing::HubTest {};
+
+TEST_F(ConsoleOffTest, WithoutDeveloperToolsNoConsoleExists) {
+  engine::DeveloperTools::AllowConsole(false);
+  engine::Input::Reset();
+  GameManager* hub = MakeHub([](GameManager& h) {
+    h.consoleEnabled = true;
+    h.debug = true;
+  });
+  EXPECT_FALSE(hub->console);
+  EXPECT_TRUE(log_.Has(engine::LogType::Info, "GameManager console is off (start the game with --console to use it)"));
+  engine::Input::Sink().OnKey("BackQuote", true);
+  Frames(1);
+  engine::Input::Sink().OnKey("BackQuote", false);
+  engine::Log::Error("something failed");
+  hub->OpenConsole();
+  hub->ToggleConsole();
+  Frames(1);
+  EXPECT_FALSE(hub->console);
+  EXPECT_TRUE(scene().FindObjectsOfType<GMESCONSOLE>(true).empty());
+  engine::Input::Reset();
 }
 
 }  // namespace

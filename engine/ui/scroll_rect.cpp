@@ -55,6 +55,19 @@ void ScrollRect::SetContentPosition(Vector2 p) {
   c->SetAnchoredPosition(p);
 }
 
+void ScrollRect::ScrollToEnd() {
+  RectTransform* c = content.get();
+  RectTransform* v = View();
+  if (!c || !v || !vertical) return;
+  velocity_ = {};
+  const Rect view = v->rect();
+  const Rect cr = c->rect();
+  Vector2 pos = c->anchoredPosition();
+  if (cr.height > view.height) pos.y += view.y - (c->localPosition().y + cr.y);
+  else pos = pos + CalculateOffset();
+  SetContentPosition(pos);
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
   if (e.button == InputButton::Left) velocity_ = {};
 }

@@ -39,6 +39,10 @@ class ScrollRect : public Component,
   void StopMovement() { velocity_ = {}; }
   bool isDragging() const { return dragging_; }
 
+  // Shows the end of the content at once: its bottom edge on the viewport's bottom edge when it
+  // is taller than the viewport (the newest line of a log). Uses the layout as last computed.
+  void ScrollToEnd();
+
   // How far the content must move on each axis to sit inside the viewport (0: it does).
   Vector2 CalculateOffset(Vector2 delta = {}) const;
 
