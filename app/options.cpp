@@ -2,10 +2,14 @@
 
 #include <charconv>
 
+#if DRESSUP_HAVE_BACKEND
+#include "backend/backend_address.h"
+#endif
+
 namespace dressup {
 
 const char* Usage() {
-  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console]";
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -23,6 +27,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--console") {
       o.console = true;
+    } else if (a == "--backend") {
+      auto* v = value("--backend");
+      if (!v) return std::nullopt;
+#if DRESSUP_HAVE_BACKEND
+      if (!Loom::Kestrel::BackendAddress::IsValid(*v)) {
+        error = "--backend takes http://HOST:PORT or https://HOST:PORT";
+        return std::nullopt;
+      }
+#else
+      error = "--backend: this build has no backend client";
+      return std::nullopt;
+#endif
+      o.backend = *v;
     } else if (a == "--scene") {
       auto* v = value("--scene");
       if (!v) return std::nullopt;

@@ -15,6 +15,7 @@ struct Options {
   std::string data;  // persistent data folder
   int width = 1280, height = 720;
   bool console = false;  // developer tools: the bullet console
+  std::string backend;   // http(s)://host:port of the backend; empty: the scene's (the local server)
 };
 
 // Parses argv; on a bad command line returns nullopt and sets `error`.

@@ -7,6 +7,9 @@
 
 #include "app/demo_components.h"
 #include "app/host.h"
+#if DRESSUP_HAVE_BACKEND
+#include "backend/backend_address.h"
+#endif
 #include "engine/assets/scene_loader.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/register_types.h"
@@ -46,6 +49,9 @@ int Run(const Options& options) {
   engine::MainThread::Capture();
   if (!options.data.empty()) engine::DataFolder::Set(options.data);
   if (options.console) engine::DeveloperTools::AllowConsole(true);
+#if DRESSUP_HAVE_BACKEND
+  Loom::Kestrel::BackendAddress::Override(options.backend);
+#endif
   RegisterAllTypes();
 
   std::string scriptText;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "backend/backend_address.h"
 #include "backend/kestrel_connection.h"
 #include "backend/kestrel_paths.h"
 #include "engine/core/game_object.h"
@@ -33,6 +34,7 @@ Kestrel::~Kestrel() {
 
 void Kestrel::Awake() {
   InstanceLast = this;
+  if (!BackendAddress::Overridden().empty()) httpURL = BackendAddress::Overridden();
   Open();
 }
 

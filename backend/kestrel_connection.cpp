@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "backend/backend_address.h"
 #include "engine/net/socketio_manager.h"
 
 namespace Loom::Kestrel {
@@ -18,7 +19,8 @@ KestrelConnection::~KestrelConnection() = default;
 void KestrelConnection::Initialise() {
   if (manager_ || closed_) return;
   engine::net::SocketIoOptions options;
-  options.url = url;
+  // The run's backend setting wins over the address written in the scene.
+  options.url = BackendAddress::Overridden().empty() ? url : BackendAddress::RealtimeURL(BackendAddress::Overridden());
   options.protocolRevision = 3;
   options.reconnect = reconnect;
   options.reconnectDelay.first = Millis(reconnectDelay);

@@ -218,6 +218,37 @@ def right_panel():
             "components": [image("#FFF7FBE6")], "children": [language_dropdown()] + tools + [color_panel]}
 
 
+# ---- backend ------------------------------------------------------------------------------
+
+def backend():
+    """The backend client: the realtime connection to the local server (the default; the run's
+    --backend setting replaces it) and the login session on top. It reconnects by itself, so
+    the game plays offline while the server is away and comes back online when it returns."""
+    return {"name": "Backend", "components": [
+        {"type": "Loom.Kestrel.KestrelConnection",
+         "url": "ws://127.0.0.1:8080/socket.io/?EIO=3&transport=websocket"},
+        {"type": "Loom.Kestrel.KestrelHL", "httpURL": "http://127.0.0.1:8080",
+         "socket": {"component": "Backend", "type": "Loom.Kestrel.KestrelConnection"},
+         "onConnectEvent": [call("/Canvas/Connection/Online", "SetActive", True),
+                            call("/Canvas/Connection/Offline", "SetActive", False)],
+         "onDisconnectEvent": [call("/Canvas/Connection/Online", "SetActive", False),
+                               call("/Canvas/Connection/Offline", "SetActive", True)]}]}
+
+
+def connection_indicator():
+    """A small dot and word in the top corner of the avatar area: green "Online" while the
+    backend is connected, grey "Offline" otherwise. It lets clicks through."""
+    def state(name, colour, shown):
+        return {"name": name, "active": shown, "transform": rect((0, 0), (1, 1)),
+                "children": [
+                    {"name": "Dot", "transform": rect((0, 0.5), (0, 0.5), (8, 0), (12, 12)),
+                     "components": [image(colour, raycast=False)]},
+                    {"name": "Text", "transform": rect((0, 0), (1, 1), (10, 0), (-20, 0)),
+                     "components": [dict(text(name, 15, "#5A4660FF", "MiddleLeft"), raycastTarget=False)]}]}
+    return {"name": "Connection", "transform": rect((0, 1), (0, 1), (LEFT_W + 70, -16), (120, 24)),
+            "children": [state("Online", "#3CB371FF", False), state("Offline", "#A9A9A9FF", True)]}
+
+
 # ---- languages and banners ----------------------------------------------------------------
 
 def language_system():
@@ -317,7 +348,7 @@ def build(manifest, with_market=True, with_events=True):
                    "components": [image("#FBE3EEFF")],
                    "children": tabs() + [{"name": "Panels", "transform": rect((0, 0), (1, 1), (TAB_W / 2, 0), (-TAB_W, 0)),
                                           "children": tab_panels(manifest)}]},
-                  right_panel()] + overlays() + ([banners()] if with_events else [])}
+                  right_panel(), connection_indicator()] + overlays() + ([banners()] if with_events else [])}
     systems = {"name": "Systems", "components": []}
     if with_events:
         systems["components"].append({"type": "GameManager"})
@@ -331,6 +362,7 @@ def build(manifest, with_market=True, with_events=True):
                          "backgroundColor": "#F6EEF3FF"}]},
         systems,
         avatar(manifest),
+        backend(),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         canvas,
     ]
