@@ -92,6 +92,9 @@ TEST(Runner, BadInputExitsWithTwoAndSaysWhere) {
       {"--scene no-such-scene", "", "cannot read the scene file"},
       {"--scene demo --frames x", "", "--frames takes a whole number"},
       {"--bogus", "", "unknown argument '--bogus'"},
+      {"--backend ftp://example", "", "--backend takes http://HOST:PORT or https://HOST:PORT"},
+      {"--backend http://", "", "--backend takes http://HOST:PORT"},
+      {"--backend", "", "--backend needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.empty() ? c.args : c.script);
@@ -102,7 +105,6 @@ TEST(Runner, BadInputExitsWithTwoAndSaysWhere) {
   }
 }
 
-}  // namespace
 
 // The console can fire any bullet, purchases included: the shipped game has none unless the
 // developer flag asks for it.
@@ -127,3 +129,5 @@ TEST(Runner, ConsoleOnlyWithTheDeveloperFlag) {
   }
   fs::remove_all(fs::temp_directory_path() / ("dressup-console-" + std::to_string(getpid())));
 }
+
+}  // namespace
