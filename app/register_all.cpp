@@ -31,6 +31,9 @@
 #if DRESSUP_HAVE_BACKEND
 #include "backend/register_types.h"
 #endif
+#if DRESSUP_HAVE_SOCIAL_UI
+#include "social/ui/register_types.h"
+#endif
 
 namespace dressup {
 
@@ -62,6 +65,9 @@ void RegisterAllTypes() {
 #endif
 #if DRESSUP_HAVE_BACKEND
   Loom::Kestrel::RegisterBackendTypes();
+#endif
+#if DRESSUP_HAVE_SOCIAL_UI
+  Loom::Social::RegisterSocialUiTypes();
 #endif
   RegisterDemoTypes();
 }
