@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/time/wall_clock.h"
+
 #if DRESSUP_HAVE_BACKEND
 #include "backend/backend_address.h"
 #endif
@@ -9,7 +11,7 @@
 namespace dressup {
 
 const char* Usage() {
-  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT]";
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -27,6 +29,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--console") {
       o.console = true;
+    } else if (a == "--clock") {
+      auto* v = value("--clock");
+      if (!v) return std::nullopt;
+      if (!engine::WallClock::ParseLocal(*v)) {
+        error = "--clock takes a local date and time: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS]";
+        return std::nullopt;
+      }
+      o.clock = *v;
     } else if (a == "--backend") {
       auto* v = value("--backend");
       if (!v) return std::nullopt;

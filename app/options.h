@@ -15,6 +15,7 @@ struct Options {
   std::string data;  // persistent data folder
   int width = 1280, height = 720;
   bool console = false;  // developer tools: the bullet console
+  std::string clock;     // a fixed local date and time for the run (YYYY-MM-DD[THH:MM[:SS]]); empty: the system's
   std::string backend;   // http(s)://host:port of the backend; empty: the scene's (the local server)
 };
 

@@ -34,6 +34,9 @@
 #if DRESSUP_HAVE_SOCIAL_UI
 #include "social/ui/register_types.h"
 #endif
+#if DRESSUP_HAVE_MONETISATION
+#include "monetisation/register_types.h"
+#endif
 
 namespace dressup {
 
@@ -68,6 +71,9 @@ void RegisterAllTypes() {
 #endif
 #if DRESSUP_HAVE_SOCIAL_UI
   Loom::Social::RegisterSocialUiTypes();
+#endif
+#if DRESSUP_HAVE_MONETISATION
+  Loom::Rewards::RegisterMonetisationTypes();
 #endif
   RegisterDemoTypes();
 }

@@ -19,6 +19,7 @@
 #include "engine/platform/developer_tools.h"
 #include "engine/platform/device.h"
 #include "engine/time/time.h"
+#include "engine/time/wall_clock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -49,6 +50,7 @@ int Run(const Options& options) {
   engine::MainThread::Capture();
   if (!options.data.empty()) engine::DataFolder::Set(options.data);
   if (options.console) engine::DeveloperTools::AllowConsole(true);
+  if (!options.clock.empty()) engine::WallClock::Set(engine::WallClock::ParseLocal(options.clock));
 #if DRESSUP_HAVE_BACKEND
   Loom::Kestrel::BackendAddress::Override(options.backend);
 #endif

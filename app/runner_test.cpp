@@ -95,6 +95,7 @@ TEST(Runner, BadInputExitsWithTwoAndSaysWhere) {
       {"--backend ftp://example", "", "--backend takes http://HOST:PORT or https://HOST:PORT"},
       {"--backend http://", "", "--backend takes http://HOST:PORT"},
       {"--backend", "", "--backend needs a value"},
+      {"--clock 2026-02-30", "", "--clock takes a local date and time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.empty() ? c.args : c.script);

@@ -1,0 +1,29 @@
+#include "monetisation/register_types.h"
+
+#include "db/register_types.h"
+#include "engine/render/register_types.h"
+#include "engine/ui/register_types.h"
+#include "monetisation/daily_reward_system.h"
+#include "monetisation/text_timer.h"
+#include "monetisation/time_spender.h"
+#include "monetisation/volume_group.h"
+
+namespace Loom::Rewards {
+
+void RegisterMonetisationTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  DB::RegisterDbTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  using engine::Register;
+  Register<DailyRewardDay>("Loom.Rewards.DailyRewardDay");
+  Register<DailyRewardSystem>("Loom.Rewards.DailyRewardSystem");
+  Register<TextTimer>("Loom.Rewards.TextTimer");
+  Register<TimeSpenderTrigger>("Loom.Rewards.TimeSpenderTrigger");
+  Register<TimeSpender>("Loom.Rewards.TimeSpender");
+  Register<VolumeGroup>("Loom.Rewards.VolumeGroup");
+}
+
+}  // namespace Loom::Rewards
