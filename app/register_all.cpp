@@ -37,6 +37,9 @@
 #if DRESSUP_HAVE_MONETISATION
 #include "monetisation/register_types.h"
 #endif
+#if DRESSUP_HAVE_PRESENTATION
+#include "presentation/register_types.h"
+#endif
 
 namespace dressup {
 
@@ -74,6 +77,9 @@ void RegisterAllTypes() {
 #endif
 #if DRESSUP_HAVE_MONETISATION
   Loom::Rewards::RegisterMonetisationTypes();
+#endif
+#if DRESSUP_HAVE_PRESENTATION
+  Loom::Presentation::RegisterPresentationTypes();
 #endif
   RegisterDemoTypes();
 }

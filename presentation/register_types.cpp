@@ -1,0 +1,34 @@
+#include "presentation/register_types.h"
+
+#include "avatar/register_types.h"
+#include "engine/render/register_types.h"
+#include "engine/ui/register_types.h"
+#include "engine/reflect/registry.h"
+#include "presentation/next_back_list.h"
+#include "presentation/small_components.h"
+
+namespace Loom::Presentation {
+
+void RegisterPresentationTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::RegisterRenderTypes();
+  engine::RegisterUiTypes();
+  Avatar::RegisterAvatarTypes();
+  using engine::Register;
+  engine::RegisterEnum<RangeActivatorRangeIncludes>(
+      "Loom.Presentation.RangeActivatorRangeIncludes",
+      {{"NONE", 0}, {"INCLUDES_MIN", 1}, {"INCLUDES_MAX", 2}, {"INCLUDES_MIN_MAX", 3}});
+  Register<NextBackList>("Loom.Presentation.NextBackList");
+  Register<SearchChildImageInActiveButtons>("Loom.Presentation.SearchChildImageInActiveButtons");
+  Register<SpriteColorSync>("Loom.Presentation.SpriteColorSync");
+  Register<SelfDestroyer>("Loom.Presentation.SelfDestroyer");
+  Register<LifecycleEvents>("Loom.Presentation.LifecycleEvents");
+  Register<RangeActivatorRange>("Loom.Presentation.RangeActivatorRange");
+  Register<RangeActivator>("Loom.Presentation.RangeActivator");
+  Register<ShowOnceTime>("Loom.Presentation.ShowOnceTime");
+  Register<BoneDebug>("Loom.Presentation.BoneDebug");
+}
+
+}  // namespace Loom::Presentation
