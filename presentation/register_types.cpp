@@ -4,6 +4,7 @@
 #include "engine/render/register_types.h"
 #include "engine/ui/register_types.h"
 #include "engine/reflect/registry.h"
+#include "presentation/camera_framing.h"
 #include "presentation/next_back_list.h"
 #include "presentation/small_components.h"
 
@@ -20,6 +21,9 @@ void RegisterPresentationTypes() {
   engine::RegisterEnum<RangeActivatorRangeIncludes>(
       "Loom.Presentation.RangeActivatorRangeIncludes",
       {{"NONE", 0}, {"INCLUDES_MIN", 1}, {"INCLUDES_MAX", 2}, {"INCLUDES_MIN_MAX", 3}});
+  Register<CameraRectHolder>("Loom.Presentation.CameraRectHolder");
+  Register<Camera2DMove>("Loom.Presentation.Camera2DMove");
+  Register<CameraOrtZoom>("Loom.Presentation.CameraOrtZoom");
   Register<NextBackList>("Loom.Presentation.NextBackList");
   Register<SearchChildImageInActiveButtons>("Loom.Presentation.SearchChildImageInActiveButtons");
   Register<SpriteColorSync>("Loom.Presentation.SpriteColorSync");
