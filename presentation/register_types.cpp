@@ -6,6 +6,7 @@
 #include "engine/reflect/registry.h"
 #include "presentation/camera_framing.h"
 #include "presentation/next_back_list.h"
+#include "presentation/scroll360.h"
 #include "presentation/small_components.h"
 
 namespace Loom::Presentation {
@@ -25,6 +26,7 @@ void RegisterPresentationTypes() {
   Register<Camera2DMove>("Loom.Presentation.Camera2DMove");
   Register<CameraOrtZoom>("Loom.Presentation.CameraOrtZoom");
   Register<NextBackList>("Loom.Presentation.NextBackList");
+  Register<scroll360>("Loom.Presentation.scroll360");
   Register<SearchChildImageInActiveButtons>("Loom.Presentation.SearchChildImageInActiveButtons");
   Register<SpriteColorSync>("Loom.Presentation.SpriteColorSync");
   Register<SelfDestroyer>("Loom.Presentation.SelfDestroyer");
