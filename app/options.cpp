@@ -11,7 +11,7 @@
 namespace dressup {
 
 const char* Usage() {
-  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM]";
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM] [--ads fill|no-fill]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -37,6 +37,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.clock = *v;
+    } else if (a == "--ads") {
+      auto* v = value("--ads");
+      if (!v) return std::nullopt;
+      if (*v != "fill" && *v != "no-fill") {
+        error = "--ads takes fill or no-fill";
+        return std::nullopt;
+      }
+      o.adsFill = *v == "fill";
     } else if (a == "--backend") {
       auto* v = value("--backend");
       if (!v) return std::nullopt;

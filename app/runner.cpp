@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include <fstream>
+#include <memory>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -16,6 +17,9 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folder.h"
+#if DRESSUP_HAVE_UI
+#include "engine/ui/desktop_ads.h"
+#endif
 #include "engine/platform/developer_tools.h"
 #include "engine/platform/device.h"
 #include "engine/time/time.h"
@@ -51,6 +55,12 @@ int Run(const Options& options) {
   if (!options.data.empty()) engine::DataFolder::Set(options.data);
   if (options.console) engine::DeveloperTools::AllowConsole(true);
   if (!options.clock.empty()) engine::WallClock::Set(engine::WallClock::ParseLocal(options.clock));
+#if DRESSUP_HAVE_UI
+  // No advertising SDK on the desktop: marked test ads stand in for it.
+  engine::DesktopAds::Settings ads;
+  ads.fill = options.adsFill;
+  engine::Ads::Use(std::make_unique<engine::DesktopAds>(ads));
+#endif
 #if DRESSUP_HAVE_BACKEND
   Loom::Kestrel::BackendAddress::Override(options.backend);
 #endif

@@ -96,6 +96,7 @@ TEST(Runner, BadInputExitsWithTwoAndSaysWhere) {
       {"--backend http://", "", "--backend takes http://HOST:PORT"},
       {"--backend", "", "--backend needs a value"},
       {"--clock 2026-02-30", "", "--clock takes a local date and time"},
+      {"--ads sometimes", "", "--ads takes fill or no-fill"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.empty() ? c.args : c.script);

@@ -3,6 +3,8 @@
 #include "db/register_types.h"
 #include "engine/render/register_types.h"
 #include "engine/ui/register_types.h"
+#include "monetisation/admob_ads_system.h"
+#include "monetisation/ads_system.h"
 #include "monetisation/daily_reward_system.h"
 #include "monetisation/text_timer.h"
 #include "monetisation/time_spender.h"
@@ -18,6 +20,10 @@ void RegisterMonetisationTypes() {
   engine::RegisterRenderTypes();
   engine::RegisterUiTypes();
   using engine::Register;
+  engine::RegisterEnum<engine::AdPosition>("engine.AdPosition", {{"Top", 0}, {"Bottom", 1}, {"TopLeft", 2}, {"TopRight", 3},
+                                                                 {"BottomLeft", 4}, {"BottomRight", 5}, {"Center", 6}});
+  Register<AdsSystem>("Loom.Rewards.AdsSystem");
+  Register<AdmobAdsSystem>("Loom.Rewards.AdmobAdsSystem");
   Register<DailyRewardDay>("Loom.Rewards.DailyRewardDay");
   Register<DailyRewardSystem>("Loom.Rewards.DailyRewardSystem");
   Register<TextTimer>("Loom.Rewards.TextTimer");
