@@ -3,6 +3,7 @@
 #include "db/register_types.h"
 #include "engine/render/register_types.h"
 #include "engine/ui/register_types.h"
+#include "monetisation/achievement_reward_manager.h"
 #include "monetisation/admob_ads_system.h"
 #include "monetisation/ads_system.h"
 #include "monetisation/daily_reward_system.h"
@@ -22,6 +23,9 @@ void RegisterMonetisationTypes() {
   using engine::Register;
   engine::RegisterEnum<engine::AdPosition>("engine.AdPosition", {{"Top", 0}, {"Bottom", 1}, {"TopLeft", 2}, {"TopRight", 3},
                                                                  {"BottomLeft", 4}, {"BottomRight", 5}, {"Center", 6}});
+  Register<AchievementConfigration>("Loom.Rewards.AchievementConfigration");
+  Register<IfAchievementUnlocked>("Loom.Rewards.IfAchievementUnlocked");
+  Register<AchievementRewardManager>("Loom.Rewards.AchievementRewardManager");
   Register<AdsSystem>("Loom.Rewards.AdsSystem");
   Register<AdmobAdsSystem>("Loom.Rewards.AdmobAdsSystem");
   Register<DailyRewardDay>("Loom.Rewards.DailyRewardDay");

@@ -10,6 +10,7 @@
 
 #include "engine/log/log.h"
 #include "social/iasscore.h"
+#include "social/testing/fake_core.h"
 
 namespace Loom::Social {
 namespace {
@@ -49,42 +50,6 @@ TEST(ASSProfile, StartsWithFiveEmptyListsAndRequestsItsOwnName) {
   EXPECT_TRUE(empty.friends && empty.friends->empty());
 }
 
-class FakeCore : public IASSCORE {
- public:
-  MOCK_METHOD(void, OpenAchievement, (const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, SendScore, (const std::string&, float, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, Authenticate, (ASS::ProfileCallback), (override));
-  MOCK_METHOD(void, Deauthenticate, (ASS::ResultCallback), (override));
-  MOCK_METHOD(ASSProfile, GetProfile, (), (override));
-  MOCK_METHOD(void, ShowAchievements, (), (override));
-  MOCK_METHOD(void, ShowLeaderboards, (), (override));
-  MOCK_METHOD(void, ShowLeaderboard, (const std::string&), (override));
-  MOCK_METHOD(void, ReportBug, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(void, ReportBug, (const std::string&), (override));
-  MOCK_METHOD(void, ReportError, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(void, ReportError, (const std::string&), (override));
-  MOCK_METHOD(void, ReportEvent, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(void, ReportEvent, (const std::string&), (override));
-  MOCK_METHOD(void, ReportScreen, (const std::string&, const std::string&), (override));
-  MOCK_METHOD(void, ReportScreen, (const std::string&), (override));
-  MOCK_METHOD(void, LogDevice, (), (override));
-  MOCK_METHOD(void, CloudSave, (const std::vector<std::uint8_t>&, const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, CloudSaveRead, (const std::string&, ASS::CloadSaveReadCallback), (override));
-  MOCK_METHOD(void, GetRemoteSettings, (ASS::RemoteSettingsCallback), (override));
-  MOCK_METHOD(void, FriendRequest, (const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, FriendAccept, (const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, FriendRemove, (const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, FriendBlock, (const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, FriendRemoveBlock, (const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, LoadAchievements, (ASS::AchievementsCallback, const std::string&), (override));
-  MOCK_METHOD(void, LoadScoreboards, (ASS::ScoreboardsCallback), (override));
-  MOCK_METHOD(void, ListenNotifications, (ASS::NotificationCallback), (override));
-  MOCK_METHOD(void, ListenMessages, (ASS::MessageCallback), (override));
-  MOCK_METHOD(void, SendMessage, (const std::string&, const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, ReadMessage, (const std::string&, const std::string&, ASS::ResultCallback), (override));
-  MOCK_METHOD(void, ReadNotification, (const std::string&, ASS::ResultCallback), (override));
-};
-
 TEST(ASSProfile, OperationsGoToTheActiveClientOrAnswerFalseWithoutOne) {
   ASSProfile p("forwarder");
   std::vector<bool> answers;
@@ -95,7 +60,7 @@ TEST(ASSProfile, OperationsGoToTheActiveClientOrAnswerFalseWithoutOne) {
   p.Logout(record);
   EXPECT_EQ(answers, (std::vector<bool>{false, false}));
 
-  auto core = std::make_shared<FakeCore>();
+  auto core = std::make_shared<testing::FakeCore>();
   auto answer = [](bool r) { return [r](const std::string&, ASS::ResultCallback cb) { cb(r); }; };
   EXPECT_CALL(*core, FriendRequest("ann", _)).WillOnce(answer(true));
   EXPECT_CALL(*core, FriendAccept("bob", _)).WillOnce(answer(true));
