@@ -5,9 +5,11 @@
 // exactly one element. The game's client runs no callback at all for a result that is a string,
 // number or null, so those are never sent.
 //
-// Listeners are kept per socket and deduplicated by (event name, raw path text): the client
-// dispatches on event name + the exact path text it registered, and a second registration
-// of the same pair must not make it receive every event twice.
+// Listeners are kept per socket and deduplicated by (event name, node): "/users/x/" and
+// "//users/x" are one registration, so a second one, however spelt, never makes the client
+// receive every event twice. Events echo the path text of the latest registration, because the
+// client dispatches on event name + the exact text it registered. A socket holds at most
+// MAX_LISTENERS registrations.
 
 const {
   BadInput, parsePath, pathText, checkKey, checkValue, isPrefix, getIn, nest, deepEqual, childEvents,
@@ -18,6 +20,8 @@ const hooks = require('./testhooks');
 const { coalesceFlushes } = require('./coalesce');
 
 const KINDS = new Set(['CHANGE', 'CHILD_ADD', 'CHILD_CHANGE', 'CHILD_DELETE']);
+// The game registers about 10 listeners per sign-in plus 2 per conversation partner.
+const MAX_LISTENERS = 1000;
 const SELF_LOGGING = new Set(['LOGIN', 'SETKEY', 'LOGOUT']);
 const READS = new Set(['GET', 'GETKEY']);
 const ok = (result) => [{}, result];
@@ -150,7 +154,10 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
       if (typeof eventname !== 'string' || !KINDS.has(eventname)) return fail('unknown event name');
       const segs = parsePath(path);
       if (!canRead(this.data.user, segs)) return fail('forbidden');
-      this.data.listeners.set(`${eventname}\n${path}`, { event: eventname, path, segs });
+      const id = `${eventname}\n${pathText(segs)}`;
+      const listeners = this.data.listeners;
+      if (!listeners.has(id) && listeners.size >= MAX_LISTENERS) return fail('too many listeners');
+      listeners.set(id, { event: eventname, path, segs });
       watching.add(this);
       return ok(true);
     },
@@ -215,12 +222,13 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
   store.onChange(({ segs: top, before, after }) => {
     for (const socket of watching) {
       const user = socket.data.user;
-      const groups = new Map(); // raw path -> {segs, kinds}
+      const groups = new Map(); // node -> {segs, kinds: event name -> path text to echo}
       for (const reg of socket.data.listeners.values()) {
-        if (!groups.has(reg.path)) groups.set(reg.path, { segs: reg.segs, kinds: new Set() });
-        groups.get(reg.path).kinds.add(reg.event);
+        const node = pathText(reg.segs);
+        if (!groups.has(node)) groups.set(node, { segs: reg.segs, kinds: new Map() });
+        groups.get(node).kinds.set(reg.event, reg.path);
       }
-      for (const [raw, { segs: at, kinds }] of groups) {
+      for (const { segs: at, kinds } of groups.values()) {
         let was;
         let now;
         let complete; // `now` is the whole value at `at`, not only the written part
@@ -242,7 +250,8 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
         was = filterView(user, at, was);
         now = filterView(user, at, now);
         if (deepEqual(was, now)) continue;
-        const send = (event, a0, key, value) => socket.emit('EVENT', { event, path: raw, args: [a0, key, value] });
+        const send = (event, a0, key, value) =>
+          socket.emit('EVENT', { event, path: kinds.get(event), args: [a0, key, value] });
         for (const ev of childEvents(was, now)) {
           if (kinds.has(ev.kind)) send(ev.kind, pathText([...at, ...ev.key.split('/')]), ev.key, ev.value);
         }
@@ -256,4 +265,4 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
   });
 }
 
-module.exports = { attachRealtime, KINDS };
+module.exports = { attachRealtime, KINDS, MAX_LISTENERS };
