@@ -7,6 +7,7 @@ const express = require('express');
 const multer = require('multer');
 const hooks = require('./testhooks');
 const { USERNAME } = require('./accounts');
+const { allWellFormed } = require('./paths');
 
 const BODY_LIMIT = '1mb';
 const UPLOAD_LIMIT = 8 * 1024 * 1024;
@@ -36,6 +37,13 @@ function createApp({ store, accounts, testMode, log, hanging }) {
 
   app.use(express.json({ limit: BODY_LIMIT }));
   app.use(express.urlencoded({ limit: BODY_LIMIT, extended: false }));
+  // Whatever a route stores comes from the body or the query: neither may hold text that is
+  // not Unicode (bytes that are not UTF-8 were already replaced by U+FFFD when decoding).
+  app.use((req, res, next) => {
+    if (allWellFormed(req.body) && allWellFormed(req.query)) return next();
+    log('http rejected:', req.method, req.path, 'invalid unicode');
+    res.status(400).json({ error: 'invalid unicode' });
+  });
   app.use((req, res, next) => {
     req.user = accounts.keyUser(cookies(req.headers.cookie).auth_key) || null;
     next();

@@ -12,7 +12,7 @@
 // MAX_LISTENERS registrations.
 
 const {
-  BadInput, parsePath, pathText, checkKey, checkValue, isPrefix, getIn, nest, deepEqual, childEvents,
+  BadInput, allWellFormed, parsePath, pathText, checkKey, checkValue, isPrefix, getIn, nest, deepEqual, childEvents,
 } = require('./paths');
 const { canRead, canWrite, filterView } = require('./access');
 const { hashKey } = require('./accounts');
@@ -183,6 +183,8 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
         }
         let out;
         try {
+          // Every argument may end up stored or logged: none may hold text that is not Unicode.
+          if (!allWellFormed(args)) throw new BadInput('invalid unicode');
           out = await fn.call(socket, args);
         } catch (e) {
           if (e instanceof BadInput) {
