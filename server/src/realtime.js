@@ -18,6 +18,7 @@ const { canRead, canWrite, filterView } = require('./access');
 const { hashKey } = require('./accounts');
 const hooks = require('./testhooks');
 const { coalesceFlushes } = require('./coalesce');
+const { clientAddress } = require('./ratelimit');
 
 const KINDS = new Set(['CHANGE', 'CHILD_ADD', 'CHILD_CHANGE', 'CHILD_DELETE']);
 // The game registers about 10 listeners per sign-in plus 2 per conversation partner.
@@ -113,9 +114,17 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
     },
 
     async LOGIN([username, password]) {
-      const r = await accounts.login(username, password);
+      const from = this.data.address;
+      const r = await accounts.login(username, password, from);
       if (r.error) {
-        log('LOGIN failed', typeof username === 'string' ? username.slice(0, 64) : '(not text)');
+        // The name is logged only when it is an account's: any other text may be a password
+        // typed into the wrong field.
+        const who = r.known ? ` ${username}` : ': unknown user';
+        if (r.limited) {
+          if (r.limited.first) log(`LOGIN limit reached (${r.limited.rule})${who} from ${from}`);
+        } else {
+          log(`LOGIN failed${who} from ${from}${r.error === 'invalid username or password' ? '' : `: ${r.error}`}`);
+        }
         return fail(r.error);
       }
       if (!this.connected) return fail('disconnected');
@@ -124,12 +133,18 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
       return ok({ key: r.key });
     },
 
-    SETKEY([key]) {
-      const user = accounts.keyUser(key);
-      if (!user) return fail('invalid key');
-      bind(this, user, key);
-      log('SETKEY', user);
-      return ok({ username: user });
+    async SETKEY([key]) {
+      const from = this.data.address;
+      const r = await accounts.keyLogin(key, from);
+      if (r.error) {
+        if (r.error === 'invalid key') log(`SETKEY failed from ${from}`);
+        if (r.limited) log(`SETKEY limit reached (${r.limited.rule}) from ${from}`);
+        return fail(r.error);
+      }
+      if (!this.connected) return fail('disconnected');
+      bind(this, r.username, key);
+      log('SETKEY', r.username);
+      return ok({ username: r.username });
     },
 
     // Revokes this socket's key: every socket signed in with it is signed out.
@@ -168,6 +183,7 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
     socket.conn.on('upgrade', () => coalesceFlushes(socket.conn));
     socket.data.user = null;
     socket.data.listeners = new Map();
+    socket.data.address = clientAddress(socket.handshake.address);
 
     for (const [name, fn] of Object.entries(handlers)) {
       socket.on(name, async (...args) => {
