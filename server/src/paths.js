@@ -32,8 +32,9 @@ function allWellFormed(value) {
     if (typeof v === 'string') {
       if (!wellFormed(v)) return false;
     } else if (v !== null && typeof v === 'object') {
-      if (Array.isArray(v)) stack.push(...v);
-      else {
+      if (Array.isArray(v)) {
+        for (const item of v) stack.push(item); // not push(...v): a long array would overflow the call
+      } else {
         for (const [k, member] of Object.entries(v)) {
           if (!wellFormed(k)) return false;
           stack.push(member);

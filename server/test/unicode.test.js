@@ -62,6 +62,8 @@ test('socket writes refuse it in values, member names, keys and paths; reads and
       ['SETKEY', bad],
     );
   }
+  // A long array is walked without overflowing the stack (an error here would be "internal error").
+  cases.push(['INSERT', '/users/alice/notes/', 'k', [...Array(150_000).fill('ok'), BAD[0]]]);
   for (const [event, ...args] of cases) {
     assert.deepEqual(await alice.emit(event, ...args), refused, `${event} ${JSON.stringify(args)}`);
   }
