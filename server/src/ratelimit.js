@@ -20,7 +20,7 @@ const crypto = require('node:crypto');
 // The documented windows (server/README.md, "Limits"). Names are the namespaces of the keys.
 const RULES = {
   'login:addr': { limit: 30, windowMs: 60_000 }, // LOGIN attempts per address
-  'login:acct': { limit: 10, windowMs: 15 * 60_000 }, // failed LOGINs per account name
+  'login:acct': { limit: 10, windowMs: 15 * 60_000 }, // LOGIN attempts per account name
   'setkey:addr': { limit: 30, windowMs: 60_000 }, // failed SETKEYs per address
   'register:addr': { limit: 20, windowMs: 60 * 60_000 }, // registrations per address
   'register:email': { limit: 3, windowMs: 60 * 60_000 }, // registrations per e-mail address
