@@ -15,7 +15,9 @@ function startServer(args = []) {
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
+  let closed = false;
   proc.stderr.on('data', (d) => { stderr += d; });
+  proc.on('close', () => { closed = true; });
   return new Promise((resolve, reject) => {
     proc.on('exit', (code) => reject(new Error(`server exited with ${code}: ${stderr}`)));
     proc.stdout.on('data', (d) => {
@@ -29,11 +31,13 @@ function startServer(args = []) {
         proc,
         stdout: () => stdout,
         stderr: () => stderr,
+        // Resolves once the process has exited and its output is all read ("close", not
+        // "exit", which may come before the last lines of stderr).
         stop: () => new Promise((done) => {
-          if (proc.exitCode !== null) return done(proc.exitCode);
           proc.removeAllListeners('exit');
-          proc.on('exit', (code) => done(code));
-          proc.kill('SIGTERM');
+          if (closed) return done(proc.exitCode);
+          proc.on('close', (code) => done(code));
+          if (proc.exitCode === null) proc.kill('SIGTERM');
         }),
       });
     });
