@@ -27,7 +27,7 @@ test('wrong passwords for one account: 10 are checked, the rest refused, from an
   // Locked for everyone, the right password included, until the window closes.
   const other = await connect(server, { from: '127.0.0.12' });
   assert.deepEqual(await other.emit('LOGIN', 'victim', password), LIMITED);
-  // Another account from the flooding address's neighbour is not affected.
+  // Other accounts are not affected.
   const p2 = await register(server, 'bystander');
   const [e0, e1] = await other.emit('LOGIN', 'bystander', p2);
   assert.deepEqual(e0, {});
