@@ -7,6 +7,7 @@
 // key per sign-in; only its SHA-256 is stored, so a copy of the database gives no sessions.
 
 const crypto = require('node:crypto');
+const { MemoryRateLimiter, TaskLimit, Busy, RULES, keyFor } = require('./ratelimit');
 
 const SCRYPT = { N: 16384, r: 8, p: 1, keylen: 64 };
 
@@ -58,22 +59,62 @@ function checkRegistration({ email, username, password, name }) {
   return null;
 }
 
+// Password hashing runs on libuv's thread pool (4 threads unless UV_THREADPOOL_SIZE says
+// otherwise). At most two hashes run at once, so file and DNS work keep threads of their own;
+// at most 64 wait, so no one waits behind an unbounded queue (about 3 s at most here); and one
+// address has at most 4 running or waiting, so one flood cannot fill the queue.
+const HASHING = { concurrency: 2, queue: 64, perKey: 4 };
+
+const TOO_MANY = 'too many attempts';
+
 class Accounts {
-  constructor(store, { dev = false } = {}) {
+  // limiter: a rate limiter (ratelimit.js) shared by every sign-in path.
+  constructor(store, { dev = false, limiter = new MemoryRateLimiter(), hashing = HASHING } = {}) {
     this.store = store;
     this.dev = dev;
+    this.limiter = limiter;
+    this.hashing = new TaskLimit(hashing);
   }
 
-  // Resolves to null on success or a short reason.
-  async register(fields) {
+  // Counts one hit against each [rule, key] pair. Resolves to null when all allow it, else to
+  // {rule, first}: the rule that refused and whether this is its first refusal in the window
+  // (so that a flood is logged once, not once per attempt).
+  async _limit(pairs) {
+    for (const [rule, key] of pairs) {
+      const r = await this.limiter.hit(key, RULES[rule]);
+      if (!r.allowed) return { rule, first: r.count === RULES[rule].limit + 1, retryAfterMs: r.retryAfterMs };
+    }
+    return null;
+  }
+
+  // fn on the hashing threads, queued per address; resolves to {value} or {error} when busy.
+  async _hash(address, fn) {
+    try {
+      return { value: await this.hashing.run(address, fn) };
+    } catch (e) {
+      if (e instanceof Busy) return { error: e.message };
+      throw e;
+    }
+  }
+
+  // Resolves to null on success, or to {error, limited}: a short reason, and when a rate limit
+  // refused it, {rule, first, retryAfterMs} (see _limit).
+  async register(fields, address = 'unknown') {
     const bad = checkRegistration(fields);
-    if (bad) return bad;
-    if (this.store.account(fields.username)) return 'username taken';
-    if (this.store.accountByEmail(fields.email)) return 'email taken';
-    const password = await hashPassword(fields.password);
+    if (bad) return { error: bad };
+    // Counted before the lookups: they would tell which e-mail addresses have accounts.
+    const limited = await this._limit([['register:addr', `register:addr:${address}`],
+      ['register:email', keyFor('register:email', fields.email.toLowerCase())]]);
+    if (limited) return { error: TOO_MANY, limited };
+    if (this.store.account(fields.username)) return { error: 'username taken' };
+    if (this.store.accountByEmail(fields.email)) return { error: 'email taken' };
+    const hashed = await this._hash(address, () => hashPassword(fields.password));
+    if (hashed.error) return { error: hashed.error };
     // Re-check: another registration may have finished while scrypt ran.
-    if (this.store.account(fields.username) || this.store.accountByEmail(fields.email)) return 'username taken';
-    this.store.createAccount({ ...fields, password });
+    if (this.store.account(fields.username) || this.store.accountByEmail(fields.email)) {
+      return { error: 'username taken' };
+    }
+    this.store.createAccount({ ...fields, password: hashed.value });
     this._createProfile(fields.username, fields.name);
     return null;
   }
@@ -82,20 +123,51 @@ class Accounts {
     this.store.set(['users', username], { name });
   }
 
-  // Resolves to {username, key} or {error}.
-  async login(username, password) {
+  // Resolves to {username, key} or {error, known, limited}: `known` says whether the name is an
+  // account's (a failed sign-in under any other name may be a password typed into the name
+  // field, and must not be logged); `limited` as in register().
+  // Attempts are counted per address and per account name before the password is checked,
+  // so that attempts in flight count too.
+  async login(username, password, address = 'unknown') {
+    const refused = { error: 'invalid username or password', known: false };
     if (typeof username !== 'string' || typeof password !== 'string' || username.length > 64 ||
         password.length > 256) {
-      return { error: 'invalid username or password' };
+      return refused;
     }
     if (this.dev && password.startsWith(DEV_GOOGLE_PREFIX) &&
         username === 'google-' + password.slice(DEV_GOOGLE_PREFIX.length)) {
       return this.devGoogle(password);
     }
     const acc = this.store.account(username);
-    const ok = await verifyPassword(password, acc ? acc.password : null);
-    if (!ok) return { error: 'invalid username or password' };
+    const known = !!acc;
+    const limited = await this._limit([['login:addr', `login:addr:${address}`],
+      ['login:acct', keyFor('login:acct', username)]]);
+    if (limited) return { error: TOO_MANY, known, limited };
+    const ok = await this._hash(address, () => verifyPassword(password, acc ? acc.password : null));
+    if (ok.error) return { error: ok.error, known };
+    if (!ok.value) return { ...refused, known };
     return { username, key: this.issueKey(username) };
+  }
+
+  // SETKEY: resolves to {username} or {error, limited}. Failed keys are counted per address;
+  // past the limit every SETKEY from that address is refused, without looking at the key,
+  // until the window closes.
+  async keyLogin(key, address = 'unknown') {
+    const rule = RULES['setkey:addr'];
+    const id = `setkey:addr:${address}`;
+    if (!(await this.limiter.allowed(id, rule)).allowed) return { error: TOO_MANY };
+    const username = this.keyUser(key);
+    if (username) return { username };
+    const r = await this.limiter.hit(id, rule);
+    return { error: 'invalid key', limited: r.allowed ? null : { rule: 'setkey:addr', first: true } };
+  }
+
+  // Password reset requests (send and reset) share one budget per address and per e-mail.
+  // Resolves to null or {rule, first, retryAfterMs}.
+  resetLimit(email, address = 'unknown') {
+    const pairs = [['reset:addr', `reset:addr:${address}`]];
+    if (typeof email === 'string') pairs.push(['reset:email', keyFor('reset:email', email.toLowerCase())]);
+    return this._limit(pairs);
   }
 
   // The desktop stand-in for Google sign-in, accepted only with --dev:
@@ -130,4 +202,4 @@ class Accounts {
   }
 }
 
-module.exports = { Accounts, hashKey, USERNAME, DEV_GOOGLE_PREFIX };
+module.exports = { Accounts, hashKey, USERNAME, DEV_GOOGLE_PREFIX, TOO_MANY };

@@ -6,7 +6,9 @@
 const express = require('express');
 const multer = require('multer');
 const hooks = require('./testhooks');
-const { USERNAME } = require('./accounts');
+const { USERNAME, TOO_MANY } = require('./accounts');
+const { clientAddress } = require('./ratelimit');
+const { allWellFormed } = require('./paths');
 
 const BODY_LIMIT = '1mb';
 const UPLOAD_LIMIT = 8 * 1024 * 1024;
@@ -24,6 +26,14 @@ function cookies(header) {
   return out;
 }
 
+// The status of a refused account request: 429 (with Retry-After) for a rate limit or an
+// address with too many sign-ins in progress, 503 when hashing is saturated, else 400.
+function statusOf({ error, limited }, res) {
+  if (limited) res.set('Retry-After', String(Math.max(1, Math.ceil(limited.retryAfterMs / 1000))));
+  if (limited || error === TOO_MANY) return 429;
+  return error === 'server busy' ? 503 : 400;
+}
+
 function createApp({ store, accounts, testMode, log, hanging }) {
   const app = express();
   app.disable('x-powered-by');
@@ -36,6 +46,13 @@ function createApp({ store, accounts, testMode, log, hanging }) {
 
   app.use(express.json({ limit: BODY_LIMIT }));
   app.use(express.urlencoded({ limit: BODY_LIMIT, extended: false }));
+  // Whatever a route stores comes from the body or the query: neither may hold text that is
+  // not Unicode (bytes that are not UTF-8 were already replaced by U+FFFD when decoding).
+  app.use((req, res, next) => {
+    if (allWellFormed(req.body) && allWellFormed(req.query)) return next();
+    log('http rejected:', req.method, req.path, 'invalid unicode');
+    res.status(400).json({ error: 'invalid unicode' });
+  });
   app.use((req, res, next) => {
     req.user = accounts.keyUser(cookies(req.headers.cookie).auth_key) || null;
     next();
@@ -49,10 +66,12 @@ function createApp({ store, accounts, testMode, log, hanging }) {
   app.post('/store-api/auth/register', async (req, res, next) => {
     try {
       const { email, username, password, name } = body(req);
-      const bad = await accounts.register({ email, username, password, name });
+      const from = clientAddress(req.socket.remoteAddress);
+      const bad = await accounts.register({ email, username, password, name }, from);
       if (bad) {
-        log('register refused:', bad);
-        return res.status(400).type('text/plain').send(bad);
+        if (!bad.limited) log('register refused:', bad.error, 'from', from);
+        else if (bad.limited.first) log(`register limit reached (${bad.limited.rule}) from ${from}`);
+        return res.status(statusOf(bad, res)).type('text/plain').send(bad.error);
       }
       log('registered', username);
       res.type('text/plain').send('registered');
@@ -70,8 +89,18 @@ function createApp({ store, accounts, testMode, log, hanging }) {
     res.type('text/plain').send(r.key);
   });
 
-  app.post(['/store-api/auth/resetpassword/send', '/store-api/auth/resetpassword/reset'], (req, res) => {
-    res.status(501).json({ error: 'password reset is not available yet' });
+  app.post(['/store-api/auth/resetpassword/send', '/store-api/auth/resetpassword/reset'], async (req, res, next) => {
+    try {
+      const from = clientAddress(req.socket.remoteAddress);
+      const limited = await accounts.resetLimit(body(req).email, from);
+      if (limited) {
+        if (limited.first) log(`password reset limit reached (${limited.rule}) from ${from}`);
+        return res.status(statusOf({ error: TOO_MANY, limited }, res)).json({ error: TOO_MANY });
+      }
+      res.status(501).json({ error: 'password reset is not available yet' });
+    } catch (e) {
+      next(e);
+    }
   });
 
   // Which account the cookie signs in (used by tests and tools).

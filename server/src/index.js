@@ -12,6 +12,7 @@ const path = require('node:path');
 const { Server } = require('socket.io');
 const { Store } = require('./store');
 const { Accounts } = require('./accounts');
+const { MemoryRateLimiter } = require('./ratelimit');
 const { attachRealtime } = require('./realtime');
 const { createApp } = require('./http');
 const { log } = require('./log');
@@ -56,7 +57,7 @@ function seed(store) {
 function start(options) {
   const store = new Store(options.data);
   seed(store);
-  const accounts = new Accounts(store, { dev: options.dev });
+  const accounts = new Accounts(store, { dev: options.dev, limiter: options.limiter || new MemoryRateLimiter() });
   const hanging = new Set();
   const app = createApp({ store, accounts, testMode: options.testMode, log, hanging });
   const server = http.createServer(app);

@@ -15,8 +15,39 @@ function isObject(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
 }
 
+// An unpaired UTF-16 surrogate (JSON can spell one as "\ud800") has no UTF-8 form: a reader
+// would reject the whole document holding it, so such text is never stored.
+const UNPAIRED_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
+
+function wellFormed(text) {
+  return !UNPAIRED_SURROGATE.test(text);
+}
+
+// True when every string in `value` (members' names included) is well-formed. Iterative, so
+// that a deeply nested argument cannot exhaust the stack.
+function allWellFormed(value) {
+  const stack = [value];
+  while (stack.length > 0) {
+    const v = stack.pop();
+    if (typeof v === 'string') {
+      if (!wellFormed(v)) return false;
+    } else if (v !== null && typeof v === 'object') {
+      if (Array.isArray(v)) {
+        for (const item of v) stack.push(item); // not push(...v): a long array would overflow the call
+      } else {
+        for (const [k, member] of Object.entries(v)) {
+          if (!wellFormed(k)) return false;
+          stack.push(member);
+        }
+      }
+    }
+  }
+  return true;
+}
+
 function checkKey(k) {
   if (typeof k !== 'string' || k.length === 0) throw new BadInput('invalid key');
+  if (!wellFormed(k)) throw new BadInput('invalid unicode');
   if (k.length > MAX_KEY_LENGTH) throw new BadInput('key too long');
   // "/" separates segments; control characters have no business in keys.
   if (/[\/\u0000-\u001f\u007f]/.test(k)) throw new BadInput('invalid key');
@@ -47,6 +78,7 @@ function checkValue(value, depth = 0, budget = { nodes: 0 }) {
   if (depth > MAX_DEPTH) throw new BadInput('value too deep');
   if (value === undefined || typeof value === 'function') throw new BadInput('invalid value');
   if (typeof value === 'number' && !Number.isFinite(value)) throw new BadInput('invalid value');
+  if (typeof value === 'string' && !wellFormed(value)) throw new BadInput('invalid unicode');
   if (Array.isArray(value)) {
     for (const v of value) checkValue(v, depth + 1, budget);
   } else if (isObject(value)) {
@@ -123,6 +155,6 @@ function childEvents(before, after) {
 }
 
 module.exports = {
-  BadInput, MAX_DEPTH, MAX_KEY_LENGTH, isObject, checkKey, parsePath, pathText, checkValue,
+  BadInput, MAX_DEPTH, MAX_KEY_LENGTH, isObject, wellFormed, allWellFormed, checkKey, parsePath, pathText, checkValue,
   isPrefix, getIn, nest, own, deepEqual, childEvents,
 };

@@ -5,19 +5,24 @@
 // exactly one element. The game's client runs no callback at all for a result that is a string,
 // number or null, so those are never sent.
 //
-// Listeners are kept per socket and deduplicated by (event name, raw path text): the client
-// dispatches on event name + the exact path text it registered, and a second registration
-// of the same pair must not make it receive every event twice.
+// Listeners are kept per socket and deduplicated by (event name, node): "/users/x/" and
+// "//users/x" are one registration, so a second one, however spelt, never makes the client
+// receive every event twice. Events echo the path text of the latest registration, because the
+// client dispatches on event name + the exact text it registered. A socket holds at most
+// MAX_LISTENERS registrations.
 
 const {
-  BadInput, parsePath, pathText, checkKey, checkValue, isPrefix, getIn, nest, deepEqual, childEvents,
+  BadInput, allWellFormed, parsePath, pathText, checkKey, checkValue, isPrefix, getIn, nest, deepEqual, childEvents,
 } = require('./paths');
 const { canRead, canWrite, filterView } = require('./access');
 const { hashKey } = require('./accounts');
 const hooks = require('./testhooks');
 const { coalesceFlushes } = require('./coalesce');
+const { clientAddress } = require('./ratelimit');
 
 const KINDS = new Set(['CHANGE', 'CHILD_ADD', 'CHILD_CHANGE', 'CHILD_DELETE']);
+// The game registers about 10 listeners per sign-in plus 2 per conversation partner.
+const MAX_LISTENERS = 1000;
 const SELF_LOGGING = new Set(['LOGIN', 'SETKEY', 'LOGOUT']);
 const READS = new Set(['GET', 'GETKEY']);
 const ok = (result) => [{}, result];
@@ -109,9 +114,17 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
     },
 
     async LOGIN([username, password]) {
-      const r = await accounts.login(username, password);
+      const from = this.data.address;
+      const r = await accounts.login(username, password, from);
       if (r.error) {
-        log('LOGIN failed', typeof username === 'string' ? username.slice(0, 64) : '(not text)');
+        // The name is logged only when it is an account's: any other text may be a password
+        // typed into the wrong field.
+        const who = r.known ? ` ${username}` : ': unknown user';
+        if (r.limited) {
+          if (r.limited.first) log(`LOGIN limit reached (${r.limited.rule})${who} from ${from}`);
+        } else {
+          log(`LOGIN failed${who} from ${from}${r.error === 'invalid username or password' ? '' : `: ${r.error}`}`);
+        }
         return fail(r.error);
       }
       if (!this.connected) return fail('disconnected');
@@ -120,12 +133,18 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
       return ok({ key: r.key });
     },
 
-    SETKEY([key]) {
-      const user = accounts.keyUser(key);
-      if (!user) return fail('invalid key');
-      bind(this, user, key);
-      log('SETKEY', user);
-      return ok({ username: user });
+    async SETKEY([key]) {
+      const from = this.data.address;
+      const r = await accounts.keyLogin(key, from);
+      if (r.error) {
+        if (r.error === 'invalid key') log(`SETKEY failed from ${from}`);
+        if (r.limited) log(`SETKEY limit reached (${r.limited.rule}) from ${from}`);
+        return fail(r.error);
+      }
+      if (!this.connected) return fail('disconnected');
+      bind(this, r.username, key);
+      log('SETKEY', r.username);
+      return ok({ username: r.username });
     },
 
     // Revokes this socket's key: every socket signed in with it is signed out.
@@ -150,7 +169,10 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
       if (typeof eventname !== 'string' || !KINDS.has(eventname)) return fail('unknown event name');
       const segs = parsePath(path);
       if (!canRead(this.data.user, segs)) return fail('forbidden');
-      this.data.listeners.set(`${eventname}\n${path}`, { event: eventname, path, segs });
+      const id = `${eventname}\n${pathText(segs)}`;
+      const listeners = this.data.listeners;
+      if (!listeners.has(id) && listeners.size >= MAX_LISTENERS) return fail('too many listeners');
+      listeners.set(id, { event: eventname, path, segs });
       watching.add(this);
       return ok(true);
     },
@@ -161,6 +183,7 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
     socket.conn.on('upgrade', () => coalesceFlushes(socket.conn));
     socket.data.user = null;
     socket.data.listeners = new Map();
+    socket.data.address = clientAddress(socket.handshake.address);
 
     for (const [name, fn] of Object.entries(handlers)) {
       socket.on(name, async (...args) => {
@@ -176,6 +199,8 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
         }
         let out;
         try {
+          // Every argument may end up stored or logged: none may hold text that is not Unicode.
+          if (!allWellFormed(args)) throw new BadInput('invalid unicode');
           out = await fn.call(socket, args);
         } catch (e) {
           if (e instanceof BadInput) {
@@ -215,12 +240,13 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
   store.onChange(({ segs: top, before, after }) => {
     for (const socket of watching) {
       const user = socket.data.user;
-      const groups = new Map(); // raw path -> {segs, kinds}
+      const groups = new Map(); // node -> {segs, kinds: event name -> path text to echo}
       for (const reg of socket.data.listeners.values()) {
-        if (!groups.has(reg.path)) groups.set(reg.path, { segs: reg.segs, kinds: new Set() });
-        groups.get(reg.path).kinds.add(reg.event);
+        const node = pathText(reg.segs);
+        if (!groups.has(node)) groups.set(node, { segs: reg.segs, kinds: new Map() });
+        groups.get(node).kinds.set(reg.event, reg.path);
       }
-      for (const [raw, { segs: at, kinds }] of groups) {
+      for (const { segs: at, kinds } of groups.values()) {
         let was;
         let now;
         let complete; // `now` is the whole value at `at`, not only the written part
@@ -242,7 +268,8 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
         was = filterView(user, at, was);
         now = filterView(user, at, now);
         if (deepEqual(was, now)) continue;
-        const send = (event, a0, key, value) => socket.emit('EVENT', { event, path: raw, args: [a0, key, value] });
+        const send = (event, a0, key, value) =>
+          socket.emit('EVENT', { event, path: kinds.get(event), args: [a0, key, value] });
         for (const ev of childEvents(was, now)) {
           if (kinds.has(ev.kind)) send(ev.kind, pathText([...at, ...ev.key.split('/')]), ev.key, ev.value);
         }
@@ -256,4 +283,4 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
   });
 }
 
-module.exports = { attachRealtime, KINDS };
+module.exports = { attachRealtime, KINDS, MAX_LISTENERS };

@@ -3,6 +3,7 @@
 // Engine.IO revision 3 as the game) and fetch.
 
 const { spawn } = require('node:child_process');
+const http = require('node:http');
 const path = require('node:path');
 const ioClient = require('socket.io-client');
 
@@ -14,7 +15,9 @@ function startServer(args = []) {
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
+  let closed = false;
   proc.stderr.on('data', (d) => { stderr += d; });
+  proc.on('close', () => { closed = true; });
   return new Promise((resolve, reject) => {
     proc.on('exit', (code) => reject(new Error(`server exited with ${code}: ${stderr}`)));
     proc.stdout.on('data', (d) => {
@@ -28,11 +31,13 @@ function startServer(args = []) {
         proc,
         stdout: () => stdout,
         stderr: () => stderr,
+        // Resolves once the process has exited and its output is all read ("close", not
+        // "exit", which may come before the last lines of stderr).
         stop: () => new Promise((done) => {
-          if (proc.exitCode !== null) return done(proc.exitCode);
           proc.removeAllListeners('exit');
-          proc.on('exit', (code) => done(code));
-          proc.kill('SIGTERM');
+          if (closed) return done(proc.exitCode);
+          proc.on('close', (code) => done(code));
+          if (proc.exitCode === null) proc.kill('SIGTERM');
         }),
       });
     });
@@ -40,9 +45,11 @@ function startServer(args = []) {
 }
 
 // A connected client. `emit` resolves with the acknowledgement's argument list; `events` collects
-// every "EVENT" payload.
-function connect(server) {
-  const socket = ioClient(server.url, { transports: ['websocket'], reconnection: false, forceNew: true });
+// every "EVENT" payload. `from` is the local address to connect from (any of 127.0.0.0/8), for
+// tests of per-address limits.
+function connect(server, { from } = {}) {
+  const socket = ioClient(server.url, { transports: ['websocket'], reconnection: false, forceNew: true,
+    ...(from ? { localAddress: from } : {}) });
   const client = {
     socket,
     events: [],
@@ -73,6 +80,27 @@ function post(server, route, body, key) {
   });
 }
 
+// POST of a JSON body from a given local address (fetch cannot choose one). Resolves to
+// {status, headers, text}.
+function postFrom(server, from, route, body, key) {
+  const data = Buffer.from(JSON.stringify(body));
+  return new Promise((resolve, reject) => {
+    const req = http.request(server.url + route, {
+      method: 'POST',
+      localAddress: from,
+      headers: { 'content-type': 'application/json', 'content-length': data.length,
+        ...(key ? { cookie: `auth_key=${key}; ` } : {}) },
+    }, (res) => {
+      let text = '';
+      res.setEncoding('utf8');
+      res.on('data', (d) => { text += d; });
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, text }));
+    });
+    req.on('error', reject);
+    req.end(data);
+  });
+}
+
 async function register(server, username, password = 'pw-' + username) {
   const r = await post(server, '/store-api/auth/register',
     { email: `${username}@example.com`, username, password, name: 'Name ' + username });
@@ -91,4 +119,4 @@ async function signedIn(server, username) {
   return c;
 }
 
-module.exports = { startServer, connect, post, register, signedIn, sleep };
+module.exports = { startServer, connect, post, postFrom, register, signedIn, sleep };

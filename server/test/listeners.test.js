@@ -138,3 +138,39 @@ test('messages: HTTP writes feed the listeners through each user\'s filtered vie
   assert.equal(nobody.status, 404);
   for (const u of [carol, dave, erin]) u.close();
 });
+
+test('a flood of spellings of one path is one registration, and a socket has at most 1,000', async () => {
+  const owner = await signedIn(server, 'floody');
+  const flood = await connect(server);
+  await flood.emit('SETKEY', owner.key);
+  const spellings = [];
+  for (let a = 0; a < 20; a++) {
+    for (let b = 1; b <= 20; b++) {
+      for (let c = 0; c <= 12; c++) spellings.push('/'.repeat(a) + 'users' + '/'.repeat(b) + 'floody' + '/'.repeat(c));
+    }
+  }
+  spellings.length = 5000;
+  const acks = await Promise.all(spellings.map((p) => flood.emit('ADD_LISTENER', p, 'CHANGE')));
+  assert.ok(acks.every((a) => a.length === 2 && a[1] === true), 'every spelling is accepted');
+  await owner.emit('INSERT', '/users/floody/box/', 'a', 1);
+  // One event, echoing the spelling registered last.
+  const got = await flood.take(1);
+  assert.equal(got.length, 1);
+  assert.equal(got[0].path, spellings[spellings.length - 1]);
+  assert.deepEqual(got[0].args[2], { value: { name: 'Name floody', box: { a: 1 } } });
+
+  // Distinct nodes count up to the cap (the CHANGE above is one of the 1,000).
+  const more = await Promise.all(Array.from({ length: 1000 }, (_, i) =>
+    flood.emit('ADD_LISTENER', `/users/floody/box/n${i}/`, 'CHILD_ADD')));
+  assert.ok(more.slice(0, 999).every((a) => a[1] === true));
+  assert.deepEqual(more[999], [{ error: 'too many listeners' }]);
+  assert.deepEqual(await flood.emit('ADD_LISTENER', '/users/floody/box/n0/', 'CHILD_ADD'), [{}, true], 'a repeat is no new one');
+  assert.deepEqual(await flood.emit('ADD_LISTENER', '/users/floody/box/n0/', 'CHANGE'), [{ error: 'too many listeners' }]);
+  // The refused ones are not registered; the accepted ones still fire.
+  await owner.emit('INSERT', '/users/floody/box/n998/', 'x', 1);
+  await owner.emit('INSERT', '/users/floody/box/n999/', 'x', 1);
+  const events = (await flood.take(3)).map((e) => [e.event, e.path]);
+  assert.deepEqual(events, [['CHANGE', spellings[4999]], ['CHILD_ADD', '/users/floody/box/n998/'], ['CHANGE', spellings[4999]]]);
+  owner.close();
+  flood.close();
+});
