@@ -6,8 +6,10 @@
 #include "engine/reflect/registry.h"
 #include "presentation/camera_framing.h"
 #include "presentation/next_back_list.h"
+#include "presentation/package_manager.h"
 #include "presentation/scroll360.h"
 #include "presentation/small_components.h"
+#include "presentation/sprite_stream_optimizer.h"
 
 namespace Loom::Presentation {
 
@@ -26,6 +28,10 @@ void RegisterPresentationTypes() {
   Register<Camera2DMove>("Loom.Presentation.Camera2DMove");
   Register<CameraOrtZoom>("Loom.Presentation.CameraOrtZoom");
   Register<NextBackList>("Loom.Presentation.NextBackList");
+  engine::RegisterEnum<PackageType>("Loom.Presentation.PackageType", {{"STREAM", 0}, {"DOWNLOAD", 1}});
+  Register<PackageData>("Loom.Presentation.PackageData");
+  Register<PackageManager>("Loom.Presentation.PackageManager");
+  Register<SpriteStreamOptimizer>("Loom.Presentation.SpriteStreamOptimizer");
   Register<scroll360>("Loom.Presentation.scroll360");
   Register<SearchChildImageInActiveButtons>("Loom.Presentation.SearchChildImageInActiveButtons");
   Register<SpriteColorSync>("Loom.Presentation.SpriteColorSync");

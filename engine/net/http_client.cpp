@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <mutex>
 #include <unordered_map>
@@ -25,6 +26,15 @@ std::string_view Trim(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> HttpRequestHandle::BytesExpected() const {
+  auto value = response_.Header("Content-Length");
+  if (!value) return std::nullopt;
+  std::uint64_t n = 0;
+  auto r = std::from_chars(value->data(), value->data() + value->size(), n);
+  if (r.ec != std::errc() || r.ptr != value->data() + value->size()) return std::nullopt;
+  return n;
+}
 
 struct HttpClient::Transfer {
   ~Transfer() {

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/net/http_request.h"
@@ -24,6 +26,10 @@ class HttpRequestHandle {
   bool Done() const { return done_; }
   // Valid once Done().
   const HttpResponse& Response() const { return response_; }
+  // Progress while the body arrives (main thread, between polls): the bytes so far, and the
+  // total the server announced (Content-Length), when it did.
+  std::uint64_t BytesReceived() const { return response_.body.size(); }
+  std::optional<std::uint64_t> BytesExpected() const;
 
  private:
   friend class HttpClient;
