@@ -84,5 +84,20 @@ TEST_F(PackageTest, DamagedPackagesAreRefusedWhole) {
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
+// The fuzz target's seeds, replayed: each is a package or a refusal with its reason.
+TEST(PackageCorpus, EverySeedParsesOrIsRefusedWithAReason) {
+  const fs::path corpus = fs::path(DRESSUP_SOURCE_DIR) / "fuzz" / "presentation" / "corpus";
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto pkg = ResourcePackage::Parse(bytes, error);
+    EXPECT_TRUE(pkg || !error.empty()) << entry.path();
+    ++seen;
+  }
+  EXPECT_GE(seen, 2);
+}
+
 }  // namespace
 }  // namespace Loom::Presentation
