@@ -20,9 +20,20 @@ double& LastCheck() {
 }
 }  // namespace
 
-std::map<std::string, SpriteLoad>& SpriteStreamOptimizer::loadedSprites() {
-  static std::map<std::string, SpriteLoad> table;
+SharedPictures& SpriteStreamOptimizer::loadedSprites() {
+  static SharedPictures table;
   return table;
+}
+
+SpriteLoad* SpriteStreamOptimizer::Acquire(const std::string& key) {
+  SpriteLoad* e = loadedSprites().Find(key);
+  if (!e || !e->sprite) return nullptr;
+  ++e->count;
+  return e;
+}
+
+void SpriteStreamOptimizer::Release(const std::string& key) {
+  if (SpriteLoad* e = loadedSprites().Find(key)) --e->count;
 }
 
 int& SpriteStreamOptimizer::totalLoadingCount() {
@@ -51,7 +62,7 @@ void SpriteStreamOptimizer::UnloadCheck() {
   const double now = engine::Time::time();
   if (now - LastCheck() < 1 || totalLoadingCount() > 0) return;  // skipped, not postponed
   LastCheck() = now;
-  std::erase_if(loadedSprites(), [](const auto& entry) { return entry.second.count <= 0; });
+  loadedSprites().Prune([](const SpriteLoad& e) { return e.count <= 0; });
   engine::Assets::UnloadUnused();
 }
 
@@ -83,8 +94,8 @@ void SpriteStreamOptimizer::OnEnable() {
 void SpriteStreamOptimizer::OnDisable() {
   ready_ = false;
   Show(engine::Assets::Load<engine::Sprite>("cache-loading"));
-  auto it = loadedSprites().find(Key());
-  if (it != loadedSprites().end() && loaded_) --it->second.count;
+  // Only a picture actually held is handed back: one still loading hands its share back itself.
+  if (loaded_) Release(Key());
   loaded_.reset();
   UnloadCheck();
 }
@@ -110,12 +121,9 @@ engine::Routine SpriteStreamOptimizer::Load() {
   }
   engine::Handle<engine::Sprite> got;
   auto& table = loadedSprites();
-  if (auto it = table.find(key); it != table.end()) {
+  if (table.Find(key)) {
     while (table.count(key) && !table[key].sprite && !table[key].error) co_await engine::NextFrame{};
-    if (auto again = table.find(key); again != table.end() && again->second.sprite) {
-      ++again->second.count;
-      got = again->second.sprite;
-    }
+    if (SpriteLoad* shared = Acquire(key)) got = shared->sprite;
   } else {
     table[key] = SpriteLoad{{}, 1, false};
     co_await engine::NextFrame{};  // decoding waits for a frame, as a background load would
@@ -137,7 +145,7 @@ engine::Routine SpriteStreamOptimizer::Load() {
   } else {
     // Hidden (or gone) while loading: hand the share back at once.
     if (me) me->loaded_.reset();
-    if (auto it = table.find(key); it != table.end() && got) --it->second.count;
+    if (got) Release(key);
     UnloadCheck();
   }
   if (me) me->loading_ = false;

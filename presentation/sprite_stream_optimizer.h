@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/render/sprite.h"
 #include "engine/time/routine.h"
 #include "presentation/resource_package.h"
+#include "presentation/shared_pictures.h"
 
 namespace engine {
 class Image;
@@ -23,12 +23,6 @@ class SpriteRenderer;
 
 namespace Loom::Presentation {
 
-struct SpriteLoad {
-  engine::Handle<engine::Sprite> sprite;
-  int count = 0;
-  bool error = false;
-};
-
 class SpriteStreamOptimizer : public engine::Component {
   DRESSUP_COMPONENT(SpriteStreamOptimizer, engine::Component)
 
@@ -36,7 +30,12 @@ class SpriteStreamOptimizer : public engine::Component {
   std::string bundleName;
   std::string bundlePath;
 
-  static std::map<std::string, SpriteLoad>& loadedSprites();
+  // Shared pictures by bundleName + bundlePath.
+  static SharedPictures& loadedSprites();
+  // One more holder of an already loaded picture (its entry; nullptr when it is not loaded),
+  // and one less.
+  static SpriteLoad* Acquire(const std::string& key);
+  static void Release(const std::string& key);
   static int& totalLoadingCount();
   // Told whenever totalLoadingCount changes.
   static std::vector<std::function<void()>>& onLoadingCountChange();
