@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "market/market_test_fixture.h"
 
 namespace Loom::MKT::testing {
@@ -20,6 +23,16 @@ class CartTest : public MarketFixture {
     return u;
   }
   ItemRequest Pay(MKT_Item* cur, float n) { return {player->GetItem(MKT_ItemType(cur)), n}; }
+  // Everything every container holds, as text, to see that nothing changed.
+  std::map<std::string, std::vector<std::string>> Snapshot() {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& inv : {std::static_pointer_cast<Inventory>(player), std::static_pointer_cast<Inventory>(shop)})
+      for (const auto& i : inv->GetAllItems()) {
+        auto c = AsCountable(i);
+        out[inv->name].push_back(i->TypeName() + (c ? " x" + std::to_string(c->count) : "@" + std::to_string(i->IdentityNumber())));
+      }
+    return out;
+  }
   std::shared_ptr<InventoryDefault> player;
   std::shared_ptr<Market> shop;
 };
@@ -73,33 +86,84 @@ TEST_F(CartTest, GetCartCreatesAndStoresAnEmptyCart) {
   EXPECT_EQ(Market::GetCartTotalPrice(*AddInventory("Never"), MKT_ItemType(Coin())), 0);
 }
 
-TEST_F(CartTest, BuyCartStopsAtALineThatCanNoLongerBeBought) {
-  auto a = Offer("A", Coin(), 10), b = Offer("B", Coin(), 10), c = Offer("C", Coin(), 10);
-  for (auto& u : {a, b, c}) shop->AddToCart({u, 1}, *player, Pay(Coin(), 10));
-  shop->Remove(b);  // sold out meanwhile
-  bullets.clear();
-  EXPECT_FALSE(Market::BuyCart(*player));
-  EXPECT_TRUE(player->Exist(a.get()));
-  EXPECT_FALSE(player->Exist(b.get()));
-  EXPECT_FALSE(player->Exist(c.get()));
-  EXPECT_TRUE(Market::GetCart(*player).empty());
-  EXPECT_EQ(player->Count(MKT_ItemType(Coin())), 90);
-  EXPECT_EQ(bullets.back().rfind("Market/MKT_Buy 'market:Market@index:-1@A' 1", 0), 0u);
+// A cart is bought whole or not at all: when any line cannot be bought, nothing is bought,
+// nothing is paid, no bullet is fired and the cart stays as it was.
+TEST_F(CartTest, ACartWithALineThatCannotBeBoughtIsNotBoughtAtAll) {
+  MKT_Item* apple = Item("Apple", true);
+  MKT_Item* shell = Item("Shell", true, true);
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+  } cases[] = {
+      {"second line sold out meanwhile",
+       [&] {
+         auto a = Offer("A", Coin(), 10), b = Offer("B", Coin(), 10), c = Offer("C", Coin(), 10);
+         for (auto& u : {a, b, c}) shop->AddToCart({u, 1}, *player, Pay(Coin(), 10));
+         shop->Remove(b);
+       }},
+      {"a line paid in a currency the buyer holds no stack of",
+       [&] {
+         auto a = Offer("A", Coin(), 10), s = Offer("S", shell, 2);
+         shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+         shop->AddToCart({s, 1}, *player, {nullptr, 2});
+       }},
+      {"a line paid with another container's stack of a currency the buyer lacks",
+       [&] {
+         auto a = Offer("A", Coin(), 10), s = Offer("S", shell, 2);
+         shop->Add(Stack(shell, 5));
+         shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+         shop->AddToCart({s, 1}, *player, {shop->GetItem(MKT_ItemType(shell)), 2});
+       }},
+      {"the same unique product on two lines",
+       [&] {
+         auto a = Offer("A", Coin(), 10);
+         shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+         shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+       }},
+      {"two lines together want more than the stock",
+       [&] {
+         SellNormal(*shop, apple, {Price(Coin(), 1, 1)});
+         shop->Add(Stack(apple, 3));
+         auto apples = shop->GetItemForNormalProduct(MKT_ItemType(apple));
+         shop->AddToCart({apples, 2}, *player, Pay(Coin(), 2));
+         shop->AddToCart({apples, 2}, *player, Pay(Coin(), 2));
+       }},
+      {"a line paying less than its price once the earlier lines are paid",
+       [&] {
+         auto a = Offer("A", Coin(), 90), b = Offer("B", Coin(), 20);
+         shop->AddToCart({a, 1}, *player, Pay(Coin(), 90));
+         shop->AddToCart({b, 1}, *player, Pay(Coin(), 5));  // totals 95, but B needs 20 after A
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Market::ClearCart(*player);
+    c.build();
+    const auto before = Market::GetCart(*player);
+    const auto contents = Snapshot();
+    bullets.clear();
+    EXPECT_FALSE(Market::CanBuyCart(*player));
+    EXPECT_FALSE(Market::BuyCart(*player));
+    EXPECT_TRUE(bullets.empty());
+    EXPECT_EQ(Market::GetCart(*player), before);
+    EXPECT_EQ(Snapshot(), contents);
+  }
 }
 
-TEST_F(CartTest, ALineWhoseMarketWasRemovedEndsTheCart) {
+TEST_F(CartTest, ALineWhoseMarketWasRemovedStopsTheWholeCart) {
   auto a = Offer("A", Coin(), 10);
   auto other = AddMarket("Other");
   auto o = One(Item("O"));
   SellUnique(*other, o, {{Coin(), 1}});
-  other->AddToCart({o, 1}, *player, Pay(Coin(), 1));
   shop->AddToCart({a, 1}, *player, Pay(Coin(), 10));
+  other->AddToCart({o, 1}, *player, Pay(Coin(), 1));
   std::erase(Db().MKT_markets, other);
   LogLines log;
   EXPECT_FALSE(Market::BuyCart(*player));
   EXPECT_TRUE(log.Has("market Other not found"));
   EXPECT_FALSE(player->Exist(a.get()));
-  EXPECT_TRUE(Market::GetCart(*player).empty());
+  EXPECT_EQ(player->Count(MKT_ItemType(Coin())), 100);
+  EXPECT_EQ(Market::GetCart(*player).size(), 2u);
 }
 
 TEST_F(CartTest, CannotAddToCartProperty) {
@@ -129,13 +193,15 @@ TEST_F(CartTest, CannotAddToCartProperty) {
   EXPECT_TRUE(Market::CanAddToCart(s));
 }
 
-TEST_F(CartTest, ALineWithoutACurrencyStackIsNotTotalledAndFailsToBuy) {
+TEST_F(CartTest, ALineWithoutACurrencyStackIsNotTotalledAndIsNotAffordable) {
   auto a = Offer("A", Item("Shell", true, true), 2);
   ASSERT_TRUE(shop->AddToCart({a, 1}, *player, {nullptr, 2}));
   EXPECT_TRUE(Market::GetCartCurrencies(*player).empty());
-  EXPECT_TRUE(Market::CanBuyCart(*player));  // nothing to pay that we can see
+  EXPECT_EQ(Market::GetCartTotalPrice(*player, MKT_ItemType(Item("Shell"))), 0);
+  EXPECT_FALSE(Market::CanBuyCart(*player));
   EXPECT_FALSE(Market::BuyCart(*player));
   EXPECT_FALSE(player->Exist(a.get()));
+  EXPECT_EQ(Market::GetCart(*player).size(), 1u);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ bool MKT_StandartEquipmentController::CanEquip(const ItemRequest& item, Inventor
   if (!(s->minCount <= item.count && item.count <= s->maxCount)) return false;
   if (item.count > from.Count(*item.item->type)) return false;
   const bool stack = item.item->IsCountable();
+  // A unique item is equipped only out of the container that holds that very instance.
+  if (!stack && !from.Exist(item.item.get())) return false;
   if (s->type == MKT_SlotType::Unique && stack) return false;
   if (s->type == MKT_SlotType::Countable && !stack) return false;
   if (!s->whiteLists.empty()) {

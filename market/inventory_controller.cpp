@@ -32,6 +32,8 @@ bool MKT_StandartInventoryController::Transfer(const ItemRequest& req, Inventory
     from.Decrease(req);
     return true;
   }
+  // A unique item moves only from where it is, so it never gains a second holder.
+  if (!from.Exist(req.item.get())) return false;
   const std::string p1 = MKT_Manager::GetItemPath(req.item);
   to.Add(req.item);
   from.Remove(req.item);

@@ -1,6 +1,8 @@
 #include "market/market.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "db/database.h"
 #include "engine/log/log.h"
@@ -188,36 +190,81 @@ std::vector<MKT_Item*> Market::GetCartCurrencies(const Inventory& inv) {
   return out;
 }
 
-bool Market::CanBuyCart(Inventory& inv) {
-  auto& carts = DB::Database::Instance()->carts;
-  auto it = carts.find(inv.name);
-  if (it == carts.end() || it->second.empty()) return false;
-  for (MKT_Item* c : GetCartCurrencies(inv)) {
-    MKT_ItemType t(c);
-    if (inv.Count(t) < GetCartTotalPrice(inv, t)) return false;
+namespace {
+
+using Lines = std::vector<std::shared_ptr<BuyRequest>>;
+
+// Whether the lines can be bought one after the other: each on its own (its market's can-buy
+// rule, against today's holdings) and all together (the money each line leaves for the next,
+// the stock the earlier lines take, a unique product bought once). Sets `why` to the first
+// reason it fails. Lines are bought only when all of them pass, so a cart is bought whole or
+// not at all.
+bool CheckCart(Inventory& inv, const Lines& lines, std::string& why) {
+  std::map<std::string, float> money;                               // currency type -> left
+  std::map<std::pair<const Market*, std::string>, float> stock;     // market, type -> left
+  std::set<const MKT_ItemInstance*> taken;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string n = "line " + std::to_string(i + 1);
+    const BuyRequest* line = lines[i].get();
+    if (!line || !line->product.item || !line->product.item->type) return why = n + " names no product", false;
+    MarketPtr m = MKT_Manager::GetMarket(line->market);
+    if (!m) return why = "market " + line->market + " not found", false;
+    MKT_MarketController* c = m->marketController.get();
+    if (!c) return why = n + ": MarketController : CanBuy function not set", false;
+    const ItemRequest& cur = line->currency;
+    if (!cur.item || !cur.item->type) return why = n + " pays with no currency stack", false;
+    if (!c->CanBuy(*m, line->product, inv, cur)) return why = n + " cannot be bought", false;
+    // What this line needs of what the earlier lines left.
+    float need = cur.count;
+    if (PricePtr price = Market::PriceIn(m->PricesFor(*line->product.item, false), cur.item.get()))
+      need = std::max(need, line->product.count * price->price);
+    auto left = money.try_emplace(cur.item->TypeName(), inv.Count(*cur.item->type)).first;
+    if (left->second < need) return why = n + " is not affordable after the lines before it", false;
+    left->second -= cur.count;
+    auto* standard = dynamic_cast<MKT_StandartMarketController*>(c);
+    if (standard && standard->isStaticMarket) continue;  // unlimited stock
+    if (!line->product.item->IsCountable()) {
+      if (!taken.insert(line->product.item.get()).second) return why = n + " buys a unique item an earlier line buys", false;
+      continue;
+    }
+    const MKT_ItemType& type = *line->product.item->type;
+    auto s = stock.try_emplace({m.get(), type.name()}, m->Count(type)).first;
+    if (s->second < line->product.count) return why = n + " wants more than the stock the lines before it leave", false;
+    s->second -= line->product.count;
   }
   return true;
 }
 
+}  // namespace
+
+bool Market::CanBuyCart(Inventory& inv) {
+  auto& carts = DB::Database::Instance()->carts;
+  auto it = carts.find(inv.name);
+  if (it == carts.end() || it->second.empty()) return false;
+  std::string why;
+  return CheckCart(inv, it->second, why);
+}
+
 bool Market::BuyCart(Inventory& inv) {
   auto& carts = DB::Database::Instance()->carts;
-  if (carts.find(inv.name) == carts.end() || !CanBuyCart(inv)) return false;
-  std::vector<std::shared_ptr<BuyRequest>> lines = std::move(carts[inv.name]);
+  auto it = carts.find(inv.name);
+  if (it == carts.end() || it->second.empty()) return false;
+  const Lines lines = it->second;
+  if (std::string why; !CheckCart(inv, lines, why)) {
+    engine::Log::Warning("BuyCart: " + why + "; nothing bought, the cart is kept");
+    return false;
+  }
   carts[inv.name] = {};
-  for (const auto& line : lines) {
-    if (!line) return false;
-    MarketPtr m = MKT_Manager::GetMarket(line->market);
-    if (!m) {
-      engine::Log::Warning("BuyCart: market " + line->market + " not found; the rest of the cart is dropped");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    MarketPtr m = MKT_Manager::GetMarket(lines[i]->market);
+    if (!m->marketController->Buy(*m, lines[i]->product, inv, lines[i]->currency)) {
+      // A controller refused what its can-buy rule had accepted. Keep the lines not bought.
+      engine::Log::Error("BuyCart: line " + std::to_string(i + 1) + " was refused after the cart was checked; " +
+                         std::to_string(lines.size() - i) + " line(s) stay in the cart");
+      auto& now = carts[inv.name];
+      now.insert(now.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
       return false;
     }
-    MKT_MarketController* c = m->marketController.get();
-    if (!c) {
-      engine::Log::Info("MarketController : CanBuy function not set");
-      return false;
-    }
-    if (!c->CanBuy(*m, line->product, inv, line->currency)) return false;
-    if (!c->Buy(*m, line->product, inv, line->currency)) return false;
   }
   return true;
 }

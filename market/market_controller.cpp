@@ -42,10 +42,16 @@ bool MKT_StandartMarketController::Transfer(const ItemRequest& req, Inventory& f
     if (!IsStatic(from)) from.Decrease(req);
     return true;
   }
+  // A unique item moves only from where it is; an unlimited market hands out a copy of its
+  // item (the same instance in two places would be one item with two owners).
+  if (!from.Exist(req.item.get())) return false;
   const std::string p1 = MKT_Manager::GetItemPath(req.item);
-  if (!IsStatic(to)) to.Add(req.item);
+  InstancePtr moved = req.item;
+  if (IsStatic(from))
+    if (auto u = AsUnique(req.item)) moved = std::make_shared<MKT_ItemUnique>(u->type, u->properties);
+  if (!IsStatic(to)) to.Add(moved);
   if (!IsStatic(from)) from.Remove(req.item);
-  const std::string p2 = MKT_Manager::GetItemPath(req.item);
+  const std::string p2 = MKT_Manager::GetItemPath(moved);
   FireBullet("Market/MKT_MarketTransfer " + Quoted(p1) + " " + Quoted(p2) + " 1");
   return true;
 }
@@ -56,6 +62,9 @@ bool MKT_StandartMarketController::CanBuy(Market& market, const ItemRequest& pro
   PricePtr price = Market::PriceIn(market.PricesFor(*product.item, false), currency.item.get());
   if (!price || price->price < 0) return false;
   if (product.count > market.Count(*product.item->type)) return false;
+  // A unique product is that very instance: the market must still hold it, not just one of
+  // its type (a sold product stays in the list, and a price for nothing must not be taken).
+  if (!product.item->IsCountable() && !market.Exist(product.item.get())) return false;
   // A negative or fractional count must not turn a purchase into a payout or a free item.
   if (!(product.count > 0)) return false;
   if (!product.item->IsCountable() && product.count != 1) return false;
@@ -83,6 +92,8 @@ bool MKT_StandartMarketController::CanSell(Market& market, const ItemRequest& pr
   PricePtr price = Market::PriceIn(market.PricesFor(*product.item, true), currency.item.get());
   if (!price || price->priceForGet < 0) return false;
   if (product.count > inventory.Count(*product.item->type)) return false;
+  // Only the instance the seller holds can be sold (not one that is worn or elsewhere).
+  if (!product.item->IsCountable() && !inventory.Exist(product.item.get())) return false;
   if (!(product.count > 0)) return false;
   if (!product.item->IsCountable() && product.count != 1) return false;
   return market.Count(*currency.item->type) >= product.count * price->priceForGet;
