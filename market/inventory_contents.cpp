@@ -44,7 +44,7 @@ void MKT_Inventory::EraseCountableAt(std::size_t k) {
   EnsureIndexed();
   if (k >= countables.size()) return;
   CountablePtr gone = countables[k];
-  countables.erase(countables.begin() + static_cast<std::ptrdiff_t>(k));
+  countables.erase_at(k);
   stamp_ = Current();
   // The same stack may sit twice in one array (assembled by hand); keep the note then.
   if (gone && IndexOfCountable(gone.get()) < 0) Forget(gone.get());
@@ -54,7 +54,7 @@ void MKT_Inventory::EraseUniqueAt(std::size_t k) {
   EnsureIndexed();
   if (k >= uniques.size()) return;
   UniquePtr gone = uniques[k];
-  uniques.erase(uniques.begin() + static_cast<std::ptrdiff_t>(k));
+  uniques.erase_at(k);
   stamp_ = Current();
   if (gone) {
     if (--uniqueCounts_[gone->TypeName()] <= 0) uniqueCounts_.erase(gone->TypeName());

@@ -6,8 +6,7 @@
 // Lookups that the registry runs on every event (where is this instance, how many unique
 // items of a type) are answered from small indexes kept here. They are updated by the
 // mutation calls below; any other change of the arrays (loading, code assembling contents by
-// hand) is noticed by a stamp of the arrays and the indexes are rebuilt once. Replacing a
-// single element in place is not noticed: add and remove through the calls instead.
+// hand) changes the arrays' version numbers (TrackedList) and the indexes are rebuilt once.
 #pragma once
 
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "market/item_instance.h"
+#include "market/tracked_list.h"
 
 namespace Loom::MKT {
 
@@ -22,8 +22,8 @@ class MKT_Inventory : public engine::DataAsset {
   DRESSUP_OBJECT(MKT_Inventory, engine::DataAsset)
 
  public:
-  std::vector<CountablePtr> countables;
-  std::vector<UniquePtr> uniques;
+  TrackedList<CountablePtr> countables;
+  TrackedList<UniquePtr> uniques;
 
   void AppendCountable(CountablePtr c);
   void AppendUnique(UniquePtr u);
@@ -43,13 +43,10 @@ class MKT_Inventory : public engine::DataAsset {
 
  private:
   struct Stamp {
-    const void* c = nullptr;
-    std::size_t cn = 0;
-    const void* u = nullptr;
-    std::size_t un = 0;
+    std::uint64_t c = 0, u = 0;
     friend bool operator==(const Stamp&, const Stamp&) = default;
   };
-  Stamp Current() const { return {countables.data(), countables.size(), uniques.data(), uniques.size()}; }
+  Stamp Current() const { return {countables.version(), uniques.version()}; }
   template <class V>
   int IndexIn(const V& arr, const MKT_ItemInstance* item) const;
   void Forget(const MKT_ItemInstance* item) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "market/market_test_fixture.h"
 
 namespace Loom::MKT::testing {
@@ -55,6 +57,53 @@ TEST_F(Registry, PathsFollowArraysChangedFromOutside) {
   EXPECT_EQ(MKT_Manager::GetItemEquipments(a.get()).get(), set.get());
   EXPECT_EQ(MKT_Manager::GetSlotEquipments(set->GetSlot(0).get()).get(), set.get());
   EXPECT_EQ(MKT_Manager::GetAllItems().size(), 2u);
+}
+
+// Replacing an array by another of the same size usually reuses its buffer; the lookups must
+// still see the new contents, whichever way the array was replaced.
+TEST_F(Registry, LookupsFollowAnArrayReplacedByOneOfTheSameSize) {
+  auto inv = AddInventory("Inventory");
+  MKT_Item* hat = Item("Hat");
+  MKT_Item* apple = Item("Apple", true);
+  auto a = One(Item("A")), h = One(hat);
+  auto s1 = Stack(apple, 2), s2 = Stack(Item("Pear", true), 3);
+  struct Case {
+    const char* what;
+    std::function<void(MKT_Inventory&)> replace;
+  } cases[] = {
+      {"assigned a list", [&](MKT_Inventory& c) { c.uniques = {h}; c.countables = {s2}; }},
+      {"cleared and refilled",
+       [&](MKT_Inventory& c) {
+         c.uniques.clear();
+         c.uniques.push_back(h);
+         c.countables.clear();
+         c.countables.push_back(s2);
+       }},
+      {"assigned another array", [&](MKT_Inventory& c) {
+         std::vector<UniquePtr> u{h};
+         std::vector<CountablePtr> k{s2};
+         c.uniques = u;
+         c.countables = k;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MKT_Inventory& box = *inv->inventory();
+    box.uniques = {a};
+    box.countables = {s1};
+    ASSERT_TRUE(inv->Exist(a.get()));
+    ASSERT_EQ(MKT_Manager::GetItemPath(s1), "inventory:Inventory@index:1@Apple");
+    c.replace(box);
+    EXPECT_TRUE(inv->Exist(h.get()));
+    EXPECT_FALSE(inv->Exist(a.get()));
+    EXPECT_EQ(inv->Count(MKT_ItemType(hat)), 1);
+    EXPECT_EQ(inv->GetItem(MKT_ItemType(hat)).get(), h.get());
+    EXPECT_EQ(MKT_Manager::GetItemPath(h), "inventory:Inventory@index:-1@Hat");
+    EXPECT_EQ(MKT_Manager::GetItemPath(s2), "inventory:Inventory@index:1@Pear");
+    EXPECT_EQ(MKT_Manager::GetItemPath(a).rfind("null:", 0), 0u);
+    EXPECT_EQ(MKT_Manager::GetItemPath(s1).rfind("null:", 0), 0u);
+    EXPECT_EQ(MKT_Manager::GetItemInventory(h.get()).get(), inv.get());
+  }
 }
 
 TEST_F(Registry, ParsePathForms) {

@@ -20,7 +20,7 @@ MKT_Inventory* Market::inventory() const { return stock(); }
 
 std::vector<ProductPtr> Market::products() const {
   MKT_MarketInstance* s = stock();
-  return s ? s->products : std::vector<ProductPtr>{};
+  return s ? s->products.items() : std::vector<ProductPtr>{};
 }
 
 namespace {

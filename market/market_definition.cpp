@@ -5,13 +5,11 @@
 namespace Loom::MKT {
 
 const std::vector<int>& MKT_MarketInstance::ProductsOfType(const std::string& typeName) const {
-  if (!productsIndexed_ || productsData_ != products.data() || productsSize_ != products.size()) {
+  if (productsVersion_ != products.version()) {
     byType_.clear();
     for (std::size_t k = 0; k < products.size(); ++k)
       if (products[k]) byType_[TypeName(products[k]->type())].push_back(static_cast<int>(k));
-    productsData_ = products.data();
-    productsSize_ = products.size();
-    productsIndexed_ = true;
+    productsVersion_ = products.version();
   }
   static const std::vector<int> none;
   auto it = byType_.find(typeName);

@@ -16,18 +16,16 @@ class MKT_MarketInstance : public MKT_Inventory {
   DRESSUP_OBJECT(MKT_MarketInstance, MKT_Inventory)
 
  public:
-  std::vector<ProductPtr> products;
+  TrackedList<ProductPtr> products;
 
   // Indices into `products` of the products of a type name, in order (kept in step with the
-  // array by a stamp, like the contents' indexes).
+  // array by its version, like the contents' indexes).
   const std::vector<int>& ProductsOfType(const std::string& typeName) const;
 
   static void Reflect(engine::TypeBuilder<MKT_MarketInstance>& t);
 
  private:
-  mutable const void* productsData_ = nullptr;
-  mutable std::size_t productsSize_ = 0;
-  mutable bool productsIndexed_ = false;
+  mutable std::uint64_t productsVersion_ = 0;
   mutable std::unordered_map<std::string, std::vector<int>> byType_;
 };
 

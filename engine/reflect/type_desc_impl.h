@@ -13,8 +13,12 @@ const EnumInfo* FindEnumByCpp(std::type_index t);
 std::string ClassDisplayName(std::type_index t);
 const TypeInfo* ClassOfDynamic(const std::type_info& t);
 
-template <class T> struct IsVector : std::false_type {};
-template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type { using Elem = E; };
+// std::vector, and any class that reflects as a list: it declares `ReflectListElement` and
+// offers size(), ReflectAt(i) (a writable element), emplace_back() and clear().
+template <class T, class = void> struct IsVector : std::false_type {};
+template <class E, class A> struct IsVector<std::vector<E, A>, void> : std::true_type { using Elem = E; };
+template <class T>
+struct IsVector<T, std::void_t<typename T::ReflectListElement>> : std::true_type { using Elem = typename T::ReflectListElement; };
 template <class T> struct IsStdMap : std::false_type {};
 template <class V, class C, class A> struct IsStdMap<std::map<std::string, V, C, A>> : std::true_type { using Elem = V; };
 template <class T> struct IsOrderedMap : std::false_type {};
@@ -80,7 +84,10 @@ struct DescMaker {
       d.element = &TypeOf<E>();
       d.name = "list<" + d.element->name + ">";
       d.listSize = [](const void* p) { return static_cast<const T*>(p)->size(); };
-      d.listAt = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+      if constexpr (requires { typename T::ReflectListElement; })
+        d.listAt = [](void* p, std::size_t i) -> void* { return static_cast<T*>(p)->ReflectAt(i); };
+      else
+        d.listAt = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
       d.listAppend = [](void* p) -> void* { return &static_cast<T*>(p)->emplace_back(); };
       d.listClear = [](void* p) { static_cast<T*>(p)->clear(); };
     } else if constexpr (detail::IsStdMap<T>::value || detail::IsOrderedMap<T>::value) {
