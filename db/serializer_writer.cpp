@@ -85,6 +85,8 @@ class SaveWriter {
   }
 
   void CountObject(const TypeInfo& cls, void* object, int depth) {
+    // Run-time values reach the saved members before anything of the object is read.
+    cls.BeforeSerialize(object);
     const ClassPlan& plan = detail::PlanFor(cls);
     if (!plan.mayShare) return;
     for (const MemberPlan& m : plan.members) {
@@ -190,6 +192,7 @@ class SaveWriter {
   void WriteObject(const TypeInfo& declared, const TypeInfo& cls, void* object, bool shared, int depth) {
     if (depth > DatabaseSerializer::kMaxDepth) TooDeep();
     const ClassPlan& plan = detail::PlanFor(cls);
+    cls.BeforeSerialize(object);  // again: the counting pass does not reach every object
     writer_.StartObject();
     if (shared) {
       if (&cls != &declared) {

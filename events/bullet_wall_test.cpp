@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "db/database_serializer.h"
+#include "engine/assets/json_fields.h"
 #include "engine/reflect/registry.h"
 #include "events/testing/hub_fixture.h"
 #include "events/testing/test_types.h"
@@ -99,6 +101,24 @@ TEST(ParamaterSaverTest, RoundTripThroughTheTypedFields) {
   EXPECT_EQ(all[0].typeName, "int");
   EXPECT_EQ(all[1].typeName, "long");
   EXPECT_EQ(all[6].typeName, "engine.Vector3");
+}
+
+// A value changed at run time reaches the typed fields whenever the argument is written out:
+// by the save serializer (nested in a gate, as a scene's gate is) and by an object dump.
+TEST_F(BulletWallTest, ARunTimeValueIsWhatIsSavedAndDumped) {
+  wall_->parameters = {ParamaterSaver(3), ParamaterSaver("old")};
+  wall_->parameters[0].value = engine::Value(std::int32_t{7});
+  wall_->parameters[1].value = engine::Value(std::string("new"));
+  const auto& gate = engine::TypeInfoOf<BulletWall>();
+  const auto saved = nlohmann::ordered_json::parse(DB::DatabaseSerializer::Serialize(wall_->parameters));
+  const auto dumped = engine::WriteJsonObject(gate, wall_, [](const engine::Object*) { return nlohmann::ordered_json(); });
+  for (const auto* params : {&saved, &dumped["parameters"]}) {
+    ASSERT_EQ(params->size(), 2u);
+    EXPECT_EQ((*params)[0]["typeName"], "int");
+    EXPECT_EQ((*params)[0]["integer"], 7);
+    EXPECT_EQ((*params)[1]["typeName"], "string");
+    EXPECT_EQ((*params)[1]["str"], "new");
+  }
 }
 
 TEST_F(BulletWallTest, ObjectArgumentResolvesItsTypeByFullOrShortName) {

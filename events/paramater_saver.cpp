@@ -111,6 +111,8 @@ void ParamaterSaver::Reflect(engine::TypeBuilder<ParamaterSaver>& t) {
       .Field("v3i", &ParamaterSaver::v3i)
       .Field("v2", &ParamaterSaver::v2)
       .Field("v2i", &ParamaterSaver::v2i);
+  // Savers write the typed fields; a value set at run time must reach them first.
+  t.BeforeSerialize(&ParamaterSaver::OnBeforeSerialize);
 }
 
 }  // namespace Loom::GMES

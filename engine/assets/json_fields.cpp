@@ -316,6 +316,7 @@ Json WriteJsonValue(const TypeDesc& d, const void* in, const RefWriter& refs) {
 Json WriteJsonObject(const TypeInfo& type, const void* obj, const RefWriter& refs) {
   Json out = Json::object();
   void* self = const_cast<void*>(obj);
+  type.BeforeSerialize(self);
   type.ForEachField([&](const FieldInfo& f, const TypeInfo& owner) {
     out[f.name] = WriteJsonValue(*f.type, f.address(type.CastTo(self, owner)), refs);
   });

@@ -82,6 +82,14 @@ class TypeBuilder {
     info_.properties.push_back(std::move(p));
     return *this;
   }
+  // An operation every writer runs before reading the members (see TypeInfo::beforeSerialize).
+  template <class C>
+  TypeBuilder& BeforeSerialize(void (C::*m)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.beforeSerialize = [m](void* obj) { (static_cast<T*>(obj)->*m)(); };
+    return *this;
+  }
+
   template <class G>
   TypeBuilder& ReadOnly(std::string name, G getter) { return Property(std::move(name), getter, nullptr); }
 

@@ -105,6 +105,12 @@ void TypeInfo::ForEachProperty(const std::function<void(const PropertyInfo&, con
   for (const auto& x : properties) f(x, *this);
 }
 
+void TypeInfo::BeforeSerialize(void* object) const {
+  if (!object) return;
+  if (base && toBase) base->BeforeSerialize(toBase(object));
+  if (beforeSerialize) beforeSerialize(object);
+}
+
 void* TypeInfo::CastTo(void* p, const TypeInfo& ancestor) const {
   for (const TypeInfo* t = this; t; t = t->base) {
     if (t == &ancestor) return p;

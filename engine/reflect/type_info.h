@@ -61,6 +61,11 @@ class TypeInfo {
   std::vector<FieldInfo> fields;  // own members only; see AllFields()
   std::vector<PropertyInfo> properties;
   std::vector<MethodInfo> methods;
+  // Brings the saved members up to date from run-time state (a cached value written back to
+  // the fields that hold it). Every writer (the save serializer, object dumps) calls
+  // BeforeSerialize before it reads an object's members, possibly more than once per write, so
+  // the hook must be idempotent. obj: an object of this class.
+  std::function<void(void* obj)> beforeSerialize;
 
   // Construction (empty for abstract classes). Returns the most-derived address.
   std::function<void*()> create;
@@ -79,6 +84,10 @@ class TypeInfo {
   // Every field and property including inherited ones, base members first.
   void ForEachField(const std::function<void(const FieldInfo&, const TypeInfo& owner)>& f) const;
   void ForEachProperty(const std::function<void(const PropertyInfo&, const TypeInfo& owner)>& f) const;
+
+  // Runs the beforeSerialize hooks of this class and its bases (bases first) on `object`, an
+  // object of this class.
+  void BeforeSerialize(void* object) const;
 
   // Converts a pointer to this class into a pointer to `ancestor` (which IsA must allow).
   void* CastTo(void* p, const TypeInfo& ancestor) const;
