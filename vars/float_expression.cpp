@@ -2,7 +2,6 @@
 
 #include <muParser.h>
 
-#include <cmath>
 #include <cctype>
 #include <list>
 
@@ -55,15 +54,8 @@ double FloatExpression::Evaluate(const std::string& text) {
                             std::to_string(e.GetPos()));
     throw ExpressionError("Expression '" + text + "' does not parse: " + e.GetMsg());
   }
-  if (!std::isfinite(result)) {
-    // A bound value that is already infinite is passed on as such; otherwise the
-    // expression itself left the numbers, which with + - * / means a division by zero
-    // (or an overflow).
-    for (const auto& [name, v] : impl_->slots)
-      if (!std::isfinite(v) && text.find(name) != std::string::npos) return result;
-    throw ExpressionError("Expression '" + text + "' divides by zero (result " +
-                          (std::isnan(result) ? std::string("NaN") : std::string("infinity")) + ")");
-  }
+  // Division by zero is float division here, as in V_FloatValue.Divide: the result is an
+  // infinity or NaN, not a failure.
   return result;
 }
 

@@ -6,7 +6,7 @@
 // asset. Main thread only.
 //
 // Failures throw ExpressionError with a message meant for the log: text that does not parse,
-// a name nobody bound, or a result that is not a finite number (division by zero).
+// or a name nobody bound. Division by zero is float division (an infinity or NaN).
 #pragma once
 
 #include <map>

@@ -60,8 +60,6 @@ TEST_F(FloatTest, BadExpressionsFailClearlyAndLeaveTheValue) {
     const char* text;
     const char* says;
   } cases[] = {
-      {"coins / 0", "divides by zero"},
-      {"1 / (coins - 2)", "divides by zero"},
       {"2 +* 3", "does not parse"},
       {"(1 + 2", "does not parse"},
       {"", "does not parse"},
@@ -76,6 +74,26 @@ TEST_F(FloatTest, BadExpressionsFailClearlyAndLeaveTheValue) {
     }
     EXPECT_FLOAT_EQ(target->Value, 7) << c.text;
   }
+}
+
+// Division by zero in an expression is float division, as Divide(0) is: an infinity or NaN.
+TEST_F(FloatTest, DivisionByZeroGivesInfinityAsDivideDoes) {
+  Make<V_FloatValue>("coins")->Value = 2;
+  V_FloatValue* target = Make<V_FloatValue>("target", false);
+  V_FloatValue* divided = Make<V_FloatValue>("divided", false);
+  struct Case {
+    const char* text;
+    float dividend;
+  } cases[] = {{"1/0", 1}, {"coins / 0", 2}, {"-1 / (coins - 2)", -1}, {"0/0", 0}};
+  for (const auto& c : cases) {
+    target->Value = 7;
+    ASSERT_NO_THROW(target->Set(c.text)) << c.text;
+    divided->Value = c.dividend;
+    divided->Divide(0.0f);
+    if (std::isnan(divided->Value)) EXPECT_TRUE(std::isnan(target->Value)) << c.text;
+    else EXPECT_EQ(target->Value, divided->Value) << c.text;
+  }
+  EXPECT_EQ(target->Value == target->Value, false);  // 0/0 left NaN
 }
 
 TEST_F(FloatTest, SetFromAStringVariable) {

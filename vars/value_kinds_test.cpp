@@ -1,5 +1,6 @@
 // The string, flag, colour and vector kinds, and their engine bridges.
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -84,7 +85,9 @@ TEST_F(KindsTest, VectorOperationsAndExpressions) {
   V_FloatValue* out = Make<V_FloatValue>("out", false);
   v->SetX("coins * 3");
   v->SetY("4");
-  EXPECT_THROW(v->SetZ("coins / 0"), ExpressionError);
+  v->SetZ("coins / 0");  // float division, as V_FloatValue.Divide(0)
+  EXPECT_EQ(v->Value.z, std::numeric_limits<float>::infinity());
+  v->SetZ("0");
   EXPECT_EQ(v->Value, (engine::Vector3{6, 4, 0}));
   v->GetMagnitudeTo(out);
   EXPECT_FLOAT_EQ(out->Value, std::sqrt(52.0f));
