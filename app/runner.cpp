@@ -98,7 +98,7 @@ int Run(const Options& options) {
       ScriptCommands commands = AllCommands();
       for (const auto& line : ParseScript(scriptText)) {
         try {
-          commands.Run(ctx, line.command, line.args);
+          commands.Run(ctx, line);
         } catch (const std::exception& e) {
           engine::Log::Error(options.script + ":" + std::to_string(line.number) + ": " + e.what());
           code = 2;

@@ -16,8 +16,14 @@ namespace dressup {
 
 using engine::Json;
 
-void ScriptCommands::Add(std::string name, std::string usage, Handler h) {
-  table_[std::move(name)] = Entry{std::move(usage), std::move(h)};
+void ScriptCommands::Add(std::string name, std::string usage, Handler h, bool verbatim) {
+  table_[std::move(name)] = Entry{std::move(usage), std::move(h), verbatim};
+}
+
+void ScriptCommands::Run(ScriptContext& ctx, const ScriptLine& line) const {
+  auto it = table_.find(line.command);
+  if (it == table_.end()) throw ScriptError("unknown command '" + line.command + "'");
+  it->second.handler(ctx, it->second.verbatim ? line.rest : line.args);
 }
 
 void ScriptCommands::Run(ScriptContext& ctx, const std::string& name, const std::string& args) const {
@@ -40,8 +46,9 @@ std::vector<ScriptLine> ParseScript(const std::string& text) {
     if (start == std::string::npos || line[start] == '#') continue;
     line = line.substr(start);
     auto space = line.find_first_of(" \t");
-    ScriptLine l{number, line.substr(0, space), ""};
+    ScriptLine l{number, line.substr(0, space), "", ""};
     if (space != std::string::npos) {
+      l.rest = line.substr(space + 1);
       auto rest = line.find_first_not_of(" \t", space);
       if (rest != std::string::npos) l.args = line.substr(rest);
     }

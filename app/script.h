@@ -28,11 +28,14 @@ struct ScriptContext {
 
 class ScriptCommands {
  public:
-  // `args` is the rest of the line after the command word, verbatim (leading spaces removed).
+  // `args` is the rest of the line after the command word, with its leading spaces removed;
+  // a `verbatim` command gets it as written (only the one space after the word taken off).
   using Handler = std::function<void(ScriptContext&, const std::string& args)>;
-  void Add(std::string name, std::string usage, Handler h);
+  void Add(std::string name, std::string usage, Handler h, bool verbatim = false);
   bool Has(const std::string& name) const { return table_.count(name) > 0; }
   void Run(ScriptContext& ctx, const std::string& name, const std::string& args) const;
+  // Runs a parsed line, giving the command the form of its arguments it asked for.
+  void Run(ScriptContext& ctx, const struct ScriptLine& line) const;
   const std::string& Usage(const std::string& name) const { return table_.at(name).usage; }
 
   // frames, wait, call, set, dump, find, echo, quit.
@@ -42,6 +45,7 @@ class ScriptCommands {
   struct Entry {
     std::string usage;
     Handler handler;
+    bool verbatim = false;
   };
   std::map<std::string, Entry> table_;
 };
@@ -49,7 +53,8 @@ class ScriptCommands {
 struct ScriptLine {
   int number;
   std::string command;
-  std::string args;
+  std::string args;  // after the command word, leading spaces removed
+  std::string rest;  // after the command word and the one space or tab that ends it
 };
 
 // Splits a script into command lines (blank lines and lines starting with '#' skipped).

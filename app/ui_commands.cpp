@@ -81,7 +81,7 @@ void AddUiCommands(ScriptCommands& commands) {
   commands.Add("fire", "fire BULLET", [](ScriptContext&, const std::string& a) {
     if (a.empty()) throw ScriptError("fire needs a bullet");
     Loom::GMES::GameManager::Fire(a);
-  });
+  }, /*verbatim=*/true);
 #endif
   (void)commands;
 }
