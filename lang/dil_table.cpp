@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lang/arabic_shaper.h"
+#include "vars/utf16_length.h"
 
 namespace Loom::DIL {
 
@@ -19,8 +20,13 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 }
 
 DilTable::DilTable(std::vector<DilRow> rows) : rows_(std::move(rows)) {
-  auto keyLength = [](const DilRow& r) { return r.empty() ? std::size_t{0} : r[0].size(); };
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const DilRow& a, const DilRow& b) { return keyLength(a) > keyLength(b); });
+  // Lengths in characters as the game counts them (UTF-16 units), not in UTF-8 bytes, so a
+  // key in a two-byte script does not jump ahead of longer keys. Counted once per row.
+  std::vector<std::pair<std::size_t, DilRow>> keyed;
+  keyed.reserve(rows_.size());
+  for (auto& r : rows_) keyed.emplace_back(r.empty() ? 0 : VAR::Utf16Length(r[0]), std::move(r));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) rows_[i] = std::move(keyed[i].second);
   keys_.reserve(rows_.size());
   for (const auto& r : rows_) keys_.push_back(r.empty() ? std::string_view() : std::string_view(r[0]));
   matcher_ = KeyMatcher(keys_);

@@ -1,6 +1,6 @@
 // DilTable: the translation table as the language system uses it — rows of cells, the first
 // cell the source text (the key), one further column per language — sorted longest key
-// first, with the matcher that finds a text's row.
+// (in characters) first, with the matcher that finds a text's row.
 //
 // A text is translated by the first row (in that order) whose key occurs anywhere in it:
 // every occurrence of the key is replaced by the row's cell of the chosen language, and for
@@ -22,7 +22,8 @@ using DilRow = std::vector<std::string>;
 class DilTable {
  public:
   DilTable() = default;
-  // Sorts the rows by key length, longest first (rows with equal lengths keep their order).
+  // Sorts the rows by key length in characters, longest first (rows with equal lengths keep
+  // their order).
   explicit DilTable(std::vector<DilRow> rows);
 
   const std::vector<DilRow>& rows() const { return rows_; }

@@ -30,6 +30,18 @@ TEST(KeyMatcherTest, LongestKeyFirstTranslation) {
   EXPECT_EQ(t.Parse("Coins Coins", coins, 5, false), "Coins Coins");  // no such column
 }
 
+// Key length is counted in characters (as the game counts text lengths), not in UTF-8 bytes:
+// a five-letter key goes before a three-letter one written with two-byte letters.
+TEST(KeyMatcherTest, KeysAreSortedByCharacterLength) {
+  DilTable t({{"\xC3\xA7\xC3\xA7\xC3\xA7", "three"}, {"ab\xC3\xA7\xC3\xA7", "four"}, {"abcde", "five"}});
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t.rows()[0][1], "five");
+  EXPECT_EQ(t.rows()[1][1], "four");
+  EXPECT_EQ(t.rows()[2][1], "three");
+  const std::string text = "abcde \xC3\xA7\xC3\xA7\xC3\xA7";
+  EXPECT_EQ(t.Parse(text, t.Match(text), 1, false), "five \xC3\xA7\xC3\xA7\xC3\xA7");
+}
+
 // Random keys drawn from a small alphabet overlap and nest a lot: the automaton must give the
 // row-by-row answer on every text.
 TEST(KeyMatcherTest, AgreesWithTheRowByRowScan) {
