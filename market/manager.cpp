@@ -7,6 +7,9 @@
 #include "db/database_serializer.h"
 #include "engine/assets/assets.h"
 #include "engine/log/log.h"
+#ifdef MKT_WITH_LANG
+#include "lang/dil.h"
+#endif
 #include "market/equipments.h"
 #include "market/inventory.h"
 #include "market/market.h"
@@ -379,7 +382,12 @@ int MKT_Manager::ParsePath(const std::string& path, std::shared_ptr<Equipments>&
   return p.number;
 }
 
-std::string MKT_Manager::Translate(const std::string& text) { return text; }
+std::string MKT_Manager::Translate(const std::string& text) {
+#ifdef MKT_WITH_LANG
+  if (DIL::Dil* dil = DIL::Dil::Instance()) return dil->Translate(text, /*noError=*/true);
+#endif
+  return text;
+}
 
 // ---- One-argument operations for event lists and scripts ----
 

@@ -3,6 +3,11 @@
 #include <functional>
 
 #include "market/market_test_fixture.h"
+#ifdef MKT_WITH_LANG
+#include "engine/assets/data_asset.h"
+#include "lang/dil.h"
+#include "lang/dil_dictionary.h"
+#endif
 
 namespace Loom::MKT::testing {
 namespace {
@@ -105,6 +110,28 @@ TEST_F(Registry, LookupsFollowAnArrayReplacedByOneOfTheSameSize) {
     EXPECT_EQ(MKT_Manager::GetItemInventory(h.get()).get(), inv.get());
   }
 }
+
+#ifdef MKT_WITH_LANG
+TEST_F(Registry, TranslateGoesThroughTheLanguageSystem) {
+  EXPECT_EQ(MKT_Manager::Translate("Coins"), "Coins");  // no language system: as it is
+  MakeManager();
+  auto* table = engine::Assets::Create<engine::TextAsset>("market-lang");
+  table->text = "English,Turkish\r\nCoins,Alt\u0131n\r\n";
+  engine::GameObject* o = engine::GameObject::Create("Dil");
+  o->SetActive(false);
+  o->AddComponent<DIL::DilCSVDictionary>()->csvFile = table;
+  DIL::Dil* dil = o->AddComponent<DIL::Dil>();
+  dil->debugNotFounds = true;
+  o->SetActive(true);
+  engine::Scene::Current()->RunPendingStarts();
+  ASSERT_EQ(DIL::Dil::Instance(), dil);
+  dil->SetLang(1);
+  LogLines log;
+  EXPECT_EQ(MKT_Manager::Translate("Coins: 3"), "Alt\u0131n: 3");
+  EXPECT_EQ(MKT_Manager::Translate("Hat"), "Hat");
+  EXPECT_FALSE(log.Has("Language Data Not Found"));  // asked without complaint
+}
+#endif
 
 TEST_F(Registry, ParsePathForms) {
   auto inv = AddInventory("Inventory");

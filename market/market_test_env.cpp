@@ -2,6 +2,9 @@
 #ifdef MKT_WITH_VARS
 #include "vars/register_types.h"
 #endif
+#ifdef MKT_WITH_LANG
+#include "lang/register_types.h"
+#endif
 #include <gtest/gtest.h>
 
 #include "market/register_types.h"
@@ -12,6 +15,9 @@ class MarketEnvironment : public ::testing::Environment {
   void SetUp() override {
 #ifdef MKT_WITH_VARS
     Loom::VAR::RegisterVarsTypes();  // grants can take a float variable
+#endif
+#ifdef MKT_WITH_LANG
+    Loom::DIL::RegisterLangTypes();  // names are translated through the language system
 #endif
     Loom::MKT::RegisterMarketTypes();
   }
