@@ -10,6 +10,9 @@
 #ifdef MKT_WITH_LANG
 #include "lang/dil.h"
 #endif
+#ifdef MKT_WITH_RENDER
+#include "engine/render/immediate_gui.h"
+#endif
 #include "market/equipments.h"
 #include "market/inventory.h"
 #include "market/market.h"
@@ -191,6 +194,22 @@ void MKT_Manager::Awake() {
   InstanceHandle() = engine::Handle<MKT_Manager>(this);
   resetSubscription_ = DB::Database::onReset.Add([] { MKT_Manager::Check(); });
   Check();
+}
+
+void MKT_Manager::Update() {
+#ifdef MKT_WITH_RENDER
+  if (!debug) return;
+  engine::ImmediateGui::Label({5, 1, 100, 30}, "# items list");
+  float y = 20;
+  for (const auto& [name, handle] : MKT_Item::All()) {
+    const MKT_Item* d = handle.get();
+    std::string text = name;
+    if (d && d->isCountable) text += " \u00a9";
+    if (d && d->isVirtualOrCurrency) text += " $";
+    engine::ImmediateGui::Label({5, y, 100, 30}, std::move(text));
+    y += 15;
+  }
+#endif
 }
 
 void MKT_Manager::OnDestroy() {

@@ -44,6 +44,8 @@ class MKT_Manager : public engine::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  // While `debug` is set, lists every item definition on screen, every frame.
+  void Update() override;
 
   static void Check();
   static void HardOverrideStatic();

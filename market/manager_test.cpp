@@ -3,6 +3,9 @@
 #include <functional>
 
 #include "market/market_test_fixture.h"
+#ifdef MKT_WITH_RENDER
+#include "engine/render/immediate_gui.h"
+#endif
 #ifdef MKT_WITH_LANG
 #include "engine/assets/data_asset.h"
 #include "lang/dil.h"
@@ -130,6 +133,32 @@ TEST_F(Registry, TranslateGoesThroughTheLanguageSystem) {
   EXPECT_EQ(MKT_Manager::Translate("Coins: 3"), "Alt\u0131n: 3");
   EXPECT_EQ(MKT_Manager::Translate("Hat"), "Hat");
   EXPECT_FALSE(log.Has("Language Data Not Found"));  // asked without complaint
+}
+#endif
+
+#ifdef MKT_WITH_RENDER
+TEST_F(Registry, TheDebugListShowsEveryDefinitionWhileDebugIsSet) {
+  Coin();
+  Item("Apple", true);
+  Item("Hat");
+  MKT_Manager* m = MakeManager();
+  engine::ImmediateGui::Clear();
+  m->Update();
+  EXPECT_TRUE(engine::ImmediateGui::pending().empty());  // debug is off
+  m->debug = true;
+  m->Update();
+  const auto& labels = engine::ImmediateGui::pending();
+  ASSERT_EQ(labels.size(), MKT_Item::All().size() + 1);
+  EXPECT_EQ(labels[0], (engine::GuiLabel{{5, 1, 100, 30}, "# items list"}));
+  std::size_t k = 0;
+  for (const auto& [name, d] : MKT_Item::All()) {
+    const engine::GuiLabel& l = labels[++k];
+    EXPECT_EQ(l.rect, (engine::Rect{5, 20 + 15.0f * static_cast<float>(k - 1), 100, 30})) << name;
+    if (name == "TCoin") EXPECT_EQ(l.text, "TCoin \u00a9 $");
+    if (name == "Apple") EXPECT_EQ(l.text, "Apple \u00a9");
+    if (name == "Hat") EXPECT_EQ(l.text, "Hat");
+  }
+  engine::ImmediateGui::Clear();
 }
 #endif
 
