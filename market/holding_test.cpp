@@ -113,5 +113,14 @@ TEST_F(Holding, TransfersOfAUniqueNeedTheSourceToHoldIt) {
   EXPECT_EQ(Holders(dress.get()), 1);
 }
 
+TEST_F(Holding, AUniqueTransferredIntoItsOwnContainerStaysThere) {
+  auto dress = One(Item("Dress"));
+  player->Add(dress);
+  EXPECT_FALSE(player->Transfer({dress, 1}, *player));
+  EXPECT_FALSE(shop->marketController->Transfer({dress, 1}, *player, *player));
+  EXPECT_TRUE(player->Exist(dress.get()));
+  EXPECT_EQ(Holders(dress.get()), 1);
+}
+
 }  // namespace
 }  // namespace Loom::MKT::testing

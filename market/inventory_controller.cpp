@@ -34,6 +34,8 @@ bool MKT_StandartInventoryController::Transfer(const ItemRequest& req, Inventory
   }
   // A unique item moves only from where it is, so it never gains a second holder.
   if (!from.Exist(req.item.get())) return false;
+  // Into the container it is already in, adding would do nothing and removing would lose it.
+  if (&from == &to) return false;
   const std::string p1 = MKT_Manager::GetItemPath(req.item);
   to.Add(req.item);
   from.Remove(req.item);

@@ -45,6 +45,8 @@ bool MKT_StandartMarketController::Transfer(const ItemRequest& req, Inventory& f
   // A unique item moves only from where it is; an unlimited market hands out a copy of its
   // item (the same instance in two places would be one item with two owners).
   if (!from.Exist(req.item.get())) return false;
+  // Into the container it is already in, adding would do nothing and removing would lose it.
+  if (&from == &to) return false;
   const std::string p1 = MKT_Manager::GetItemPath(req.item);
   InstancePtr moved = req.item;
   if (IsStatic(from))
