@@ -13,7 +13,7 @@ void GirlItemInfo_DataEditorAdder::RefleshItem(MKT::InstancePtr item) {
   if (!editor) editor = parent->AddComponent<GirlDataEditor>();
   const MKT::MKT_PropertyValue* category = item->GetValue("category");
   if (!category) engine::Log::Warning("GirlItemInfo_DataEditorAdder: item " + item->TypeName() + " has no category");
-  editor->Property = category ? category->stringValue : std::string();
+  editor->Property = category ? category->stringValue() : std::string();
   editor->Value = item->TypeName();
 }
 

@@ -10,7 +10,7 @@ namespace Loom::Avatar {
 namespace {
 std::string DisplayName(const MKT::MKT_ItemInstance* item) {
   if (!item) return "?";
-  if (const MKT::MKT_PropertyValue* v = item->GetValue("name"); v && !v->stringValue.empty()) return v->stringValue;
+  if (const MKT::MKT_PropertyValue* v = item->GetValue("name"); v && !v->stringValue().empty()) return v->stringValue();
   return item->TypeName();
 }
 }  // namespace

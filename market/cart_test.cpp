@@ -172,7 +172,7 @@ TEST_F(CartTest, CannotAddToCartProperty) {
     if (has && d->properties.empty()) {
       auto p = std::make_shared<MKT_Property>();
       p->key = "CannotAddToCart";
-      p->value.SetBool(value);
+      p->value.setBoolValue(value);
       d->properties.push_back(p);
     }
     return Market::CanAddToCart(d);
@@ -187,7 +187,7 @@ TEST_F(CartTest, CannotAddToCartProperty) {
   if (s->properties.empty()) {
     auto p = std::make_shared<MKT_Property>();
     p->key = "CannotAddToCart";
-    p->value.SetString("true");
+    p->value.setStringValue("true");
     s->properties.push_back(p);
   }
   EXPECT_TRUE(Market::CanAddToCart(s));

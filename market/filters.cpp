@@ -11,7 +11,7 @@ namespace Loom::MKT {
 bool MKT_BooleanFilter::isFiltered(const InstancePtr& item) {
   PropertyPtr p = item ? item->GetProperty(property) : nullptr;
   if (!p) return !isTrue;
-  const bool v = p->value.HasBoolean() && p->value.boolValue;
+  const bool v = p->value.boolValue();  // false without a boolean reference
   return v == isTrue;
 }
 

@@ -9,6 +9,9 @@
 #include "engine/reflect/invoke.h"
 #include "market/item_creator.h"
 #include "market/market_test_fixture.h"
+#include "vars/v_float_value.h"
+#include "vars/v_referance.h"
+#include "vars/v_string_value.h"
 
 namespace Loom::MKT::testing {
 namespace {
@@ -89,9 +92,9 @@ TEST_F(FilterTest, GrantsGoIntoTheTargetInventory) {
   ASSERT_EQ(inv->inventory()->uniques.size(), 2u);
   auto a = inv->inventory()->uniques[0], b = inv->inventory()->uniques[1];
   EXPECT_NE(a.get(), b.get());
-  EXPECT_EQ(a->GetValue("color")->colorValue, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(a->GetValue("color")->colorValue(), (engine::Color{1, 0, 0, 1}));
   a->SetValue("color", engine::Color{0, 1, 0, 1});
-  EXPECT_EQ(b->GetValue("color")->colorValue, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(b->GetValue("color")->colorValue(), (engine::Color{1, 0, 0, 1}));
 
   // By name, as designers' event lists call it.
   engine::Value arg(1.0f);
@@ -117,22 +120,52 @@ TEST_F(FilterTest, GrantsGoIntoTheTargetInventory) {
   EXPECT_TRUE(log.Has("Nowhere is not found [MKT_ItemCreator.GiveUnique]"));
 }
 
+// A definition's property can point at a variable: readers see the variable's value now, and
+// a unique item copied from the list keeps the value it had at copy time, as a constant.
+TEST_F(FilterTest, APropertyValueCanPointAtAVariable) {
+  auto* price = engine::Assets::Create<VAR::V_FloatValue>("ShownPrice");
+  price->Value = 3;
+  auto* label = engine::Assets::Create<VAR::V_StringValue>("ShownName");
+  label->Value = "Summer hat";
+  std::vector<PropertyPtr> props;
+  for (const char* key : {"price", "name"}) {
+    auto p = std::make_shared<MKT_Property>();
+    p->key = key;
+    props.push_back(p);
+  }
+  props[0]->value.type = VAR::V_ReferanceType::FLOAT;
+  props[0]->value.floatReferance = std::make_shared<VAR::V_FloatReferance>();
+  props[0]->value.floatReferance->UseConstant = false;
+  props[0]->value.floatReferance->Variable = price;
+  props[1]->value.stringReferance->UseConstant = false;
+  props[1]->value.stringReferance->Variable = label;
+  EXPECT_FLOAT_EQ(props[0]->value.floatValue(), 3);
+  EXPECT_EQ(props[1]->value.stringValue(), "Summer hat");
+  MKT_ItemUnique copy(Item("VarHat"), props);
+  price->Value = 5;
+  label->Value = "Winter hat";
+  EXPECT_FLOAT_EQ(props[0]->value.floatValue(), 5);  // the link reads the variable now
+  EXPECT_FLOAT_EQ(copy.GetValue("price")->floatValue(), 3);  // the copy kept the constant
+  EXPECT_TRUE(copy.GetValue("price")->floatReferance->UseConstant);
+  EXPECT_EQ(copy.GetValue("name")->stringValue(), "Summer hat");
+}
+
 TEST_F(FilterTest, ItemDefinitionsAndOwnValues) {
   MKT_Item* hat = Item("IconHat");
   if (hat->properties.empty()) {
     auto icon = std::make_shared<MKT_Property>();
     icon->key = "icon";
-    icon->value.SetString("hat-icon");
+    icon->value.setStringValue("hat-icon");
     hat->properties.push_back(icon);
   }
   auto a = One(hat), b = One(hat);
-  EXPECT_EQ(a->GetProperty("icon")->value.stringValue, "hat-icon");
+  EXPECT_EQ(a->GetProperty("icon")->value.stringValue(), "hat-icon");
   a->SetValue("icon", "x");
   a->SetValue("icon", "y");
   EXPECT_EQ(a->properties.size(), 1u);
-  EXPECT_EQ(a->GetValue("icon")->stringValue, "y");
+  EXPECT_EQ(a->GetValue("icon")->stringValue(), "y");
   EXPECT_EQ(a->GetValue("icon")->type, MKT_PropertyKind::STRING);
-  EXPECT_EQ(b->GetValue("icon")->stringValue, "hat-icon");
+  EXPECT_EQ(b->GetValue("icon")->stringValue(), "hat-icon");
   EXPECT_EQ(a->GetValue("missing"), nullptr);
 
   auto c = MKT_Item::Create("IconHat", 5);

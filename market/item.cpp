@@ -9,16 +9,6 @@
 
 namespace Loom::MKT {
 
-void MKT_PropertyValue::Reflect(engine::TypeBuilder<MKT_PropertyValue>& t) {
-  t.Field("type", &MKT_PropertyValue::type)
-      .Field("stringValue", &MKT_PropertyValue::stringValue)
-      .Field("floatValue", &MKT_PropertyValue::floatValue)
-      .Field("colorValue", &MKT_PropertyValue::colorValue)
-      .Field("vector3Value", &MKT_PropertyValue::vector3Value)
-      .Field("boolValue", &MKT_PropertyValue::boolValue)
-      .Field("hasBoolean", &MKT_PropertyValue::hasBoolean);
-}
-
 void MKT_Property::Reflect(engine::TypeBuilder<MKT_Property>& t) {
   t.Field("key", &MKT_Property::key).Field("value", &MKT_Property::value);
 }

@@ -41,13 +41,14 @@ MKT_ItemUnique::MKT_ItemUnique(MKT_Item* item, const std::vector<PropertyPtr>& p
 void MKT_ItemUnique::CopyValues(const std::vector<PropertyPtr>& p) {
   for (const auto& prop : p) {
     if (!prop) continue;
-    const MKT_PropertyValue& v = prop->value;
+    // The current values: a linked variable's value read now, kept as a constant.
+    const VAR::V_Referance& v = prop->value;
     switch (v.type) {
-      case MKT_PropertyKind::FLOAT: SetValue(prop->key, v.floatValue); break;
-      case MKT_PropertyKind::STRING: SetValue(prop->key, v.stringValue); break;
-      case MKT_PropertyKind::COLOR: SetValue(prop->key, v.colorValue); break;
-      case MKT_PropertyKind::VECTOR3: SetValue(prop->key, v.vector3Value); break;
-      case MKT_PropertyKind::BOOLEAN: SetValue(prop->key, v.boolValue); break;
+      case VAR::V_ReferanceType::FLOAT: SetValue(prop->key, v.floatValue()); break;
+      case VAR::V_ReferanceType::STRING: SetValue(prop->key, v.stringValue()); break;
+      case VAR::V_ReferanceType::COLOR: SetValue(prop->key, v.colorValue()); break;
+      case VAR::V_ReferanceType::VECTOR3: SetValue(prop->key, v.vector3Value()); break;
+      case VAR::V_ReferanceType::BOOLEAN: SetValue(prop->key, v.boolValue()); break;
       default: break;
     }
   }
@@ -68,11 +69,11 @@ MKT_Property& MKT_ItemUnique::Own(const std::string& key) {
   return *properties.back();
 }
 
-void MKT_ItemUnique::SetValue(const std::string& key, float v) { Own(key).value.SetFloat(v); }
-void MKT_ItemUnique::SetValue(const std::string& key, const std::string& v) { Own(key).value.SetString(v); }
-void MKT_ItemUnique::SetValue(const std::string& key, bool v) { Own(key).value.SetBool(v); }
-void MKT_ItemUnique::SetValue(const std::string& key, engine::Color v) { Own(key).value.SetColor(v); }
-void MKT_ItemUnique::SetValue(const std::string& key, engine::Vector3 v) { Own(key).value.SetVector3(v); }
+void MKT_ItemUnique::SetValue(const std::string& key, float v) { Own(key).value.setFloatValue(v); }
+void MKT_ItemUnique::SetValue(const std::string& key, const std::string& v) { Own(key).value.setStringValue(v); }
+void MKT_ItemUnique::SetValue(const std::string& key, bool v) { Own(key).value.setBoolValue(v); }
+void MKT_ItemUnique::SetValue(const std::string& key, engine::Color v) { Own(key).value.setColorValue(v); }
+void MKT_ItemUnique::SetValue(const std::string& key, engine::Vector3 v) { Own(key).value.setVector3Value(v); }
 
 void MKT_ItemUnique::Reflect(engine::TypeBuilder<MKT_ItemUnique>& t) {
   t.Field("properties", &MKT_ItemUnique::properties);

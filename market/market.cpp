@@ -133,7 +133,7 @@ PricePtr Market::PriceIn(const std::vector<PricePtr>* prices, const MKT_ItemInst
 bool Market::CanAddToCart(const MKT_Item* item) {
   if (!item) return true;
   PropertyPtr p = item->GetProperty("CannotAddToCart");
-  return !(p && p->value.HasBoolean() && p->value.boolValue);
+  return !(p && p->value.booleanReferance && p->value.boolValue());
 }
 
 bool Market::AddToCart(const ItemRequest& product, Inventory& inv, const ItemRequest& currency) {

@@ -11,6 +11,7 @@
 #include "market/market.h"
 #include "market/market_controller.h"
 #include "market/registry_asset.h"
+#include "vars/register_types.h"
 
 namespace Loom::MKT {
 
@@ -19,12 +20,10 @@ void RegisterMarketTypes() {
   if (done) return;
   done = true;
   DB::RegisterDbTypes();
+  VAR::RegisterVarsTypes();  // property values are variables references
   using engine::Register;
-  engine::RegisterEnum<MKT_PropertyKind>("Loom.MKT.MKT_PropertyKind",
-                                         {{"FLOAT", 0}, {"STRING", 1}, {"COLOR", 2}, {"VECTOR3", 3}, {"BOOLEAN", 4}});
   engine::RegisterEnum<MKT_SlotType>("Loom.MKT.MKT_SlotType", {{"Countable", 0}, {"Unique", 1}, {"All", 2}});
 
-  Register<MKT_PropertyValue>("Loom.MKT.MKT_PropertyValue");
   Register<MKT_Property>("Loom.MKT.MKT_Property");
   Register<MKT_Item>("Loom.MKT.MKT_Item");
   Register<MKT_ItemType>("Loom.MKT.MKT_ItemType");

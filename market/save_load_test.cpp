@@ -33,7 +33,7 @@ TEST_F(SaveLoad, TheRegistryComesFromDataAssets) {
   EXPECT_EQ(shop->products().size(), 3u);
   EXPECT_EQ(shop->stock()->uniques.size(), 3u);
   ASSERT_TRUE(MKT_Item::Find("Coin")->GetProperty("icon"));
-  EXPECT_EQ(MKT_Item::Find("Coin")->GetProperty("icon")->value.stringValue, "coin-icon");
+  EXPECT_EQ(MKT_Item::Find("Coin")->GetProperty("icon")->value.stringValue(), "coin-icon");
   EXPECT_TRUE(manager->Buy("Market Top1"));
   EXPECT_TRUE(manager->Buy("Market Skirt1"));
   EXPECT_EQ(manager->contents()["inventory:Inventory"], (std::vector<std::string>{"Coin x380", "Gem x15", "Top1", "Skirt1"}));
