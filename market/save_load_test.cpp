@@ -141,6 +141,28 @@ TEST_F(SaveLoad, UnknownItemNamesLoadWithoutADefinition) {
   EXPECT_FALSE(manager->Buy("Market Retired"));
 }
 
+TEST_F(SaveLoad, OwnPropertyValuesOfAUniqueItemSurviveASave) {
+  auto shop = MKT_Manager::GetMarket("Market");
+  ASSERT_TRUE(shop);
+  auto item = shop->stock()->uniques[0];
+  auto u = AsUnique(item);
+  ASSERT_TRUE(u);
+  u->SetValue("color", engine::Color{1, 0, 0.5f, 1});
+  u->SetValue("name", "Red top");
+  u->SetValue("size", 2.5f);
+  u->SetValue("sale", true);
+  auto loaded = DB::DatabaseSerializer::Deserialize<DB::Database>(DB::DatabaseSerializer::Serialize<DB::Database>(Db()));
+  DB::Database::instance = loaded;
+  auto back = AsUnique(MKT_Manager::GetMarket("Market")->stock()->uniques[0]);
+  ASSERT_TRUE(back);
+  ASSERT_NE(back.get(), u.get());
+  EXPECT_EQ(back->GetValue("color")->colorValue(), (engine::Color{1, 0, 0.5f, 1}));
+  EXPECT_EQ(back->GetValue("color")->type, MKT_PropertyKind::COLOR);
+  EXPECT_EQ(back->GetValue("name")->stringValue(), "Red top");
+  EXPECT_FLOAT_EQ(back->GetValue("size")->floatValue(), 2.5f);
+  EXPECT_TRUE(back->GetValue("sale")->boolValue());
+}
+
 TEST(StarterSet, LoadsAndSeedsTheRealRegistry) {
   EXPECT_EXIT(
       {
