@@ -3,12 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/scene_loader.h"
+#include "engine/platform/developer_tools.h"
 #include "events/testing/hub_fixture.h"
 
 namespace Loom::GMES {
 namespace {
 
-class DemoSnippetTest : public testing::HubTest {};
+// The demo is a developer's scene: it runs with developer tools on, as `--console` does.
+class DemoSnippetTest : public testing::HubTest {
+ protected:
+  void SetUp() override {
+    HubTest::SetUp();
+    engine::DeveloperTools::AllowConsole(true);
+  }
+  void TearDown() override {
+    engine::DeveloperTools::AllowConsole(false);
+    HubTest::TearDown();
+  }
+};
 
 TEST_F(DemoSnippetTest, LoadsAndReacts) {
   engine::SceneLoader::Load(scene(), std::string(DRESSUP_SOURCE_DIR) + "/events/demo_snippet.json");
