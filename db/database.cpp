@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "db/database_serializer.h"
 #include "db/file_database_source.h"
 #include "db/value_map_bridge.h"
 #include "engine/log/log.h"
@@ -57,29 +58,55 @@ void WriteValues(const ValueKindHooks<V>& hooks, const std::map<std::string, V>&
     if (!hooks.write || !hooks.write(key, value)) Log::Error(unknown + key);
 }
 
+// Set while FromSavedForm reads: the value-map setters then hold their maps back.
+thread_local bool holdingValues = false;
+
+// The hooks are looked up when the values are applied, not when they are read.
+template <class V>
+void WriteOrHold(std::vector<std::function<void()>>& held, ValueKindHooks<V> ValueMapBridge::*kind,
+                 const std::map<std::string, V>& values, const char* unknown) {
+  if (!holdingValues) return WriteValues(ValueMapBridge::Get().*kind, values, unknown);
+  held.push_back([kind, values, unknown] { WriteValues(ValueMapBridge::Get().*kind, values, unknown); });
+}
+
 }  // namespace
 
 std::map<std::string, float> Database::floatValues() const { return ReadValues(ValueMapBridge::Get().floats); }
 void Database::setFloatValues(const std::map<std::string, float>& v) {
-  WriteValues(ValueMapBridge::Get().floats, v, "Database not set float value ");
+  WriteOrHold(heldValues_, &ValueMapBridge::floats, v, "Database not set float value ");
 }
 std::map<std::string, bool> Database::boolValues() const { return ReadValues(ValueMapBridge::Get().bools); }
 void Database::setBoolValues(const std::map<std::string, bool>& v) {
-  WriteValues(ValueMapBridge::Get().bools, v, "Database not set bool value ");
+  WriteOrHold(heldValues_, &ValueMapBridge::bools, v, "Database not set bool value ");
 }
 std::map<std::string, engine::Color> Database::colorValues() const { return ReadValues(ValueMapBridge::Get().colors); }
 void Database::setColorValues(const std::map<std::string, engine::Color>& v) {
-  WriteValues(ValueMapBridge::Get().colors, v, "Database not set color value ");
+  WriteOrHold(heldValues_, &ValueMapBridge::colors, v, "Database not set color value ");
 }
 std::map<std::string, std::string> Database::stringValues() const { return ReadValues(ValueMapBridge::Get().strings); }
 void Database::setStringValues(const std::map<std::string, std::string>& v) {
-  WriteValues(ValueMapBridge::Get().strings, v, "Database not set string value ");
+  WriteOrHold(heldValues_, &ValueMapBridge::strings, v, "Database not set string value ");
 }
 std::map<std::string, engine::Vector3> Database::vector3Values() const {
   return ReadValues(ValueMapBridge::Get().vector3s);
 }
 void Database::setVector3Values(const std::map<std::string, engine::Vector3>& v) {
-  WriteValues(ValueMapBridge::Get().vector3s, v, "Database not set V_Vector3Value value ");
+  WriteOrHold(heldValues_, &ValueMapBridge::vector3s, v, "Database not set V_Vector3Value value ");
+}
+
+std::shared_ptr<Database> Database::FromSavedForm(std::string_view text) {
+  struct Hold {
+    bool previous = holdingValues;
+    Hold() { holdingValues = true; }
+    ~Hold() { holdingValues = previous; }
+  } hold;
+  return DatabaseSerializer::Deserialize<Database>(text);
+}
+
+void Database::ApplyStoredValues() {
+  auto held = std::move(heldValues_);
+  heldValues_.clear();
+  for (auto& apply : held) apply();
 }
 
 // --- static operations ------------------------------------------------------------------
@@ -104,26 +131,49 @@ std::shared_ptr<Database> Database::CreateNew() {
   return db;
 }
 
+namespace {
+
+// The newest eligible source (the earlier one on a tie), and its time; null when none has one.
+DatabaseSources* Newest(int& best) {
+  DatabaseSources* pick = nullptr;
+  best = 0;
+  for (const auto& s : Database::sources()) {
+    if (!s || !s->Enabled || !s->Loadable || s->Status == DatabaseSources::STATE::FAILED2LOAD) continue;
+    const int t = s->time();
+    if (t > 0 && t > best) {  // strictly newer: on a tie the earlier source stays
+      pick = s.get();
+      best = t;
+    }
+  }
+  return pick;
+}
+
+}  // namespace
+
 std::shared_ptr<Database> Database::Load() {
-  // Each failed source marks itself FAILED2LOAD, so every pass picks a different one; the
-  // bound only protects against a source that does not.
-  const std::size_t maxPasses = sources().size() + 1;
+  // Each failed source marks itself FAILED2LOAD, so every pass picks a different one, and a
+  // source whose result is set aside for a newer one is not set aside twice (its time has
+  // dropped below the other's); the bound only protects against a source that misbehaves.
+  const std::size_t maxPasses = 2 * sources().size() + 1;
   for (std::size_t pass = 0; pass < maxPasses; ++pass) {
     Log::Info("Database Loading");
-    DatabaseSources* pick = nullptr;
     int best = 0;
-    for (const auto& s : sources()) {
-      if (!s || !s->Enabled || !s->Loadable || s->Status == DatabaseSources::STATE::FAILED2LOAD) continue;
-      const int t = s->time();
-      if (t > 0 && t > best) {  // strictly newer: on a tie the earlier source stays
-        pick = s.get();
-        best = t;
-      }
-    }
+    DatabaseSources* pick = Newest(best);
     if (!pick || pick->Status == DatabaseSources::STATE::LOADING) break;
     Log::Info("Database Trying to Load with " + pick->name);
     auto db = pick->Load();
-    if (pick->Status == DatabaseSources::STATE::LOADED && db) return db;
+    if (pick->Status != DatabaseSources::STATE::LOADED || !db) continue;
+    // A source that had to fall back to an older copy (its main file was damaged) now reports
+    // that copy's time; if another source is newer than that, it goes first.
+    if (const int now = pick->time(); now < best) {
+      int other = 0;
+      if (DatabaseSources* newer = Newest(other); newer && newer != pick) {
+        Log::Warning("Database " + pick->name + " holds only an older copy; " + newer->name + " is newer");
+        continue;
+      }
+    }
+    db->ApplyStoredValues();
+    return db;
   }
   Log::Info("Database Creating");
   return CreateNew();
@@ -182,6 +232,7 @@ bool Database::LoadFrom(const std::string& source_name) {
   Log::Info("Database Trying to Load with " + pick->name);
   auto db = pick->Load();
   if (pick->Status != DatabaseSources::STATE::LOADED || !db) return false;
+  db->ApplyStoredValues();
   instance = std::move(db);
   instance->setName("Database");
   return true;

@@ -21,9 +21,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/database_event.h"
@@ -70,6 +72,7 @@ class Database : public engine::DataAsset {
   // Computed value maps (saved properties). Reading builds a fresh map from the registered
   // variable assets; writing loads every packaged asset of the kind and sets each named
   // asset's value, logging "Database not set <kind> value <key>" for names that are unknown.
+  // While FromSavedForm reads a save, writing only holds the map until ApplyStoredValues().
   std::map<std::string, float> floatValues() const;
   void setFloatValues(const std::map<std::string, float>& values);
   std::map<std::string, bool> boolValues() const;
@@ -110,9 +113,20 @@ class Database : public engine::DataAsset {
   // Local wall-clock time minus 1970-01-01 00:00, in whole seconds (the save timestamp).
   static std::int32_t Timestamp();
 
+  // Rebuilds a database from its saved form (what every source stores) without touching the
+  // live variables: the five value maps are held back, so a save that turns out broken half
+  // way, or that the chooser then sets aside, changes nothing. Throws like
+  // DatabaseSerializer::Deserialize; null for the JSON text null.
+  static std::shared_ptr<Database> FromSavedForm(std::string_view text);
+  // Applies the value maps held back by FromSavedForm to the variables, in the order of the
+  // text, once. Load, Reload and LoadFrom call it when they accept a source's result.
+  void ApplyStoredValues();
+
   static void Reflect(engine::TypeBuilder<Database>& t);
 
  private:
+  std::vector<std::function<void()>> heldValues_;
+
   static std::shared_ptr<Database> Load();
   static std::shared_ptr<Database> CreateNew();
 };

@@ -1,11 +1,15 @@
-// A process saving in a loop is killed at random moments; every time, a fresh load must find
-// one of the last two saves, complete, and never start over with a new database.
+// A process saving in a loop is killed at random moments; every time, a fresh start must find
+// one of the last two saves, complete, never start over with a new database, and leave no
+// temporary file of the killed process behind. DB_CRASH_SEED=<n> replays a run.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -44,9 +48,14 @@ TEST_F(DatabaseCrashTest, KilledWhileSavingAlwaysLeavesARecentCompleteSave) {
   constexpr int kKills = 200;
   Fill(*Database::Instance(), 0);
   Database::Save();
-  std::mt19937 random(12345);
+  const char* fixed = std::getenv("DB_CRASH_SEED");
+  const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+  std::printf("kill test seed %u (DB_CRASH_SEED=%u replays it)\n", seed, seed);
+  RecordProperty("seed", std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto started = std::chrono::steady_clock::now();
   int lastSeen = 0;
-  int fallbacks = 0;
+  int fallbacks = 0, staged = 0;
   for (int round = 0; round < kKills; ++round) {
     int pipeFd[2];
     ASSERT_EQ(::pipe(pipeFd), 0);
@@ -74,16 +83,23 @@ TEST_F(DatabaseCrashTest, KilledWhileSavingAlwaysLeavesARecentCompleteSave) {
     ResetDatabaseState();  // a fresh start: no instance, sources rebuilt
     CapturedLog log;
     const Database& db = *Database::Instance();
-    ASSERT_FALSE(log.Has(LogType::Info, {"Database Creating"})) << "round " << round;
+    ASSERT_FALSE(log.Has(LogType::Info, {"Database Creating"})) << "round " << round << ", seed " << seed;
     // Either the last reported save or the one that was being written when the kill came.
     const bool isLast = Complete(db, completed);
     const bool isNext = Complete(db, completed + 1);
     ASSERT_TRUE(isLast || isNext) << "round " << round << ": loaded version " << db.version << ", completed "
-                                  << completed;
+                                  << completed << ", seed " << seed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      ASSERT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+          << "round " << round << ": left behind " << entry.path() << ", seed " << seed;
     fallbacks += log.Has(LogType::Warning, {"loaded the backup"});
+    staged += log.Has(LogType::Warning, {"a save was cut short"});
     lastSeen = db.version;
   }
   RecordProperty("backup_fallbacks", fallbacks);
+  RecordProperty("staging_used", staged);
+  std::printf("%d kills in %.1f s: the staging file was used %d times, the backup %d times\n", kKills,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), staged, fallbacks);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 #include "db/kestrel_profile.h"
 #include "db/test_types.h"
@@ -83,7 +86,7 @@ TEST_F(SerializerTest, NanAndInfinitiesAreBareWordsBothWays) {
 
 TEST_F(SerializerTest, CompactTextWithMembersInRegistrationOrder) {
   KestrelProfile p{"ann", "secret"};
-  EXPECT_EQ(DatabaseSerializer::Serialize(p), R"({"username":"ann","key":"secret"})");
+  EXPECT_EQ(DatabaseSerializer::Serialize(p), R"({"username":"ann","key":""})") << "the login key is never saved";
   engine::Vector3 v{1, 2.5f, -3};
   EXPECT_EQ(DatabaseSerializer::Serialize(v), R"({"x":1.0,"y":2.5,"z":-3.0})");
   engine::Color c{1, 0, 0.5f, 1};
@@ -216,6 +219,108 @@ TEST_F(SerializerTest, BadInputFailsWithAClearMessage) {
   for (const auto& c : cases) {
     std::string error = ErrorOf(c.text);
     EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+TEST_F(SerializerTest, NumeralsRapidJsonMisreadsAreExact) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {{"0e62", 0.0},
+               {"0e400", 0.0},
+               {"-0e400", -0.0},
+               {"1e400", std::numeric_limits<double>::infinity()},
+               {"-1e400", -std::numeric_limits<double>::infinity()},
+               {"-0", -0.0},
+               {"-0.0", -0.0},
+               {"1e-400", 0.0},
+               {"0.000001e306", 1e300},
+               {"4.9e-324", 4.9e-324},
+               {"1.7976931348623157e308", 1.7976931348623157e308},
+               {"123456789012345678901234567890", 1.2345678901234568e29},
+               {"NaN", std::numeric_limits<double>::quiet_NaN()}};
+  for (const auto& c : cases) {
+    for (const std::string& text : {std::string(c.text), "[" + std::string(c.text) + "]"}) {
+      double d = 0;
+      if (text[0] == '[') {
+        auto list = DatabaseSerializer::Deserialize<std::vector<double>>(text);
+        ASSERT_EQ(list.size(), 1u) << text;
+        d = list[0];
+      } else {
+        d = DatabaseSerializer::Deserialize<double>(text);
+      }
+      if (std::isnan(c.value)) {
+        EXPECT_TRUE(std::isnan(d)) << text;
+        continue;
+      }
+      EXPECT_EQ(d, c.value) << text;
+      EXPECT_EQ(std::signbit(d), std::signbit(c.value)) << text;
+    }
+  }
+  // Into the other number kinds, inside a record, beside other members.
+  auto h = DatabaseSerializer::Deserialize<TestHolder>(
+      R"({"number":0e62,"big":-0,"f":0e400,"d":1e400,"floats":[1e400,-0,2.5e-1],"text":"1e400","extra":{"n":0e400}})");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->number, 0);
+  EXPECT_EQ(h->big, 0);
+  EXPECT_EQ(h->f, 0.0f);
+  EXPECT_EQ(h->d, std::numeric_limits<double>::infinity());
+  ASSERT_EQ(h->floats.size(), 3u);
+  EXPECT_EQ(h->floats[0], std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::signbit(h->floats[1]));
+  EXPECT_EQ(h->floats[2], 0.25f);
+  EXPECT_EQ(h->text, "1e400") << "strings are never rewritten";
+  EXPECT_EQ(h->extra["n"].get<double>(), 0.0);
+  EXPECT_EQ(DatabaseSerializer::Deserialize<std::int64_t>("9223372036854775807"), INT64_MAX);
+  EXPECT_EQ(DatabaseSerializer::Deserialize<std::int64_t>("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(DatabaseSerializer::Deserialize<std::int32_t>("12e1"), 120);
+  EXPECT_NE(ErrorOf(R"({"number":1e400})").find("expected a 32-bit integer"), std::string::npos);
+  EXPECT_NE(ErrorOf(R"({"number":1e})").find("JSON syntax error"), std::string::npos);
+}
+
+TEST_F(SerializerTest, RandomNumeralsReadAsFromCharsReadsThem) {
+  // Numerals of every shape: signs, leading zeros only where JSON allows them, long
+  // significands, fractions, exponents from far below to far above the double range.
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  auto digits = [&](int n, bool leadingZeroOk) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      int d = std::uniform_int_distribution<int>(0, 9)(random);
+      if (i == 0 && !leadingZeroOk && d == 0) d = 1;
+      out += static_cast<char>('0' + d);
+    }
+    return out;
+  };
+  std::vector<std::string> numerals;
+  std::string text = "[";
+  for (int i = 0; i < 10000; ++i) {
+    std::string n;
+    if (random() % 2) n += '-';
+    const int intDigits = std::uniform_int_distribution<int>(1, random() % 8 == 0 ? 340 : 20)(random);
+    n += (random() % 5 == 0) ? "0" : digits(intDigits, false);
+    if (random() % 2) n += "." + digits(std::uniform_int_distribution<int>(1, 30)(random), true);
+    if (random() % 2) {
+      n += (random() % 2) ? "e" : "E";
+      const int sign = random() % 3;
+      if (sign == 1) n += '-';
+      if (sign == 2) n += '+';
+      n += std::to_string(std::uniform_int_distribution<int>(0, 420)(random));
+    }
+    numerals.push_back(n);
+    text += (i ? "," : "") + n;
+  }
+  text += "]";
+  const auto read = DatabaseSerializer::Deserialize<std::vector<double>>(text);
+  ASSERT_EQ(read.size(), numerals.size()) << "seed " << seed;
+  for (std::size_t i = 0; i < numerals.size(); ++i) {
+    const std::string& n = numerals[i];
+    double expected = 0;
+    auto res = std::from_chars(n.data(), n.data() + n.size(), expected);
+    ASSERT_EQ(res.ptr, n.data() + n.size()) << n;
+    if (res.ec == std::errc::result_out_of_range) expected = std::strtod(n.c_str(), nullptr);  // the rounded limit
+    EXPECT_EQ(read[i], expected) << n << " (seed " << seed << ")";
+    EXPECT_EQ(std::signbit(read[i]), std::signbit(expected)) << n << " (seed " << seed << ")";
   }
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "db/database_serializer.h"
@@ -242,22 +247,25 @@ TEST_F(DatabaseTest, ReloadReplacesTheInstanceAndRaisesOnLoad) {
 
 struct FileCase {
   const char* label;
-  const char* text;  // nullptr: no main file
+  const char* text;  // nullptr: deeply nested text
   const char* date;  // nullptr: no date file
   bool loads;
   const char* logPart;
 };
 
 TEST_F(DatabaseTest, FileSourceCases) {
+  // A main file without a valid timestamp is still a save: it loads as the oldest one, with a
+  // warning. One that cannot be read is kept as ".broken", never lost.
   const FileCase cases[] = {
       {"missing quality level", R"({"Language":2})", "100", true, "Database FileDatabaseSource Loaded"},
       {"extra unknown member", R"({"Language":2,"futureThing":{"a":[1]}})", "100", true, "Loaded"},
+      {"no timestamp", R"({"Language":2})", nullptr, true, "counts as the oldest save"},
+      {"garbage timestamp", R"({"Language":2})", "12ab", true, "counts as the oldest save"},
+      {"empty timestamp", R"({"Language":2})", "", true, "counts as the oldest save"},
+      {"timestamp out of range", R"({"Language":2})", "99999999999", true, "counts as the oldest save"},
+      {"zero timestamp", R"({"Language":2})", "0", true, "counts as the oldest save"},
       {"truncated", R"({"Language":2,"Vol)", "100", false, "Database : Data Broken (LOAD FAILED) JSON syntax error"},
       {"wrong type", R"({"Language":"two"})", "100", false, "Database : Data Broken (LOAD FAILED) expected a 32-bit"},
-      {"no timestamp", R"({"Language":2})", nullptr, false, "Database Creating"},
-      {"garbage timestamp", R"({"Language":2})", "12ab", false, "Database Creating"},
-      {"empty timestamp", R"({"Language":2})", "", false, "Database Creating"},
-      {"timestamp out of range", R"({"Language":2})", "99999999999", false, "Database Creating"},
       {"deep nesting", nullptr, "100", false, "Database : Data Broken (LOAD FAILED) nesting deeper than 512"},
       {"json null", "null", "100", false, "Database : Data Broken (LOAD FAILED) the saved text is null"},
   };
@@ -270,42 +278,68 @@ TEST_F(DatabaseTest, FileSourceCases) {
     else
       Files::Delete(File("database.jsondate"));
     Files::Delete(File("database.json.old"));
+    Files::Delete(File("database.json.broken"));
     CapturedLog log;
     Database* db = Database::Instance();
-    bool hasPart = log.Has(LogType::Info, {c.logPart}) || log.Has(LogType::Error, {c.logPart});
+    bool hasPart = log.Has(LogType::Info, {c.logPart}) || log.Has(LogType::Warning, {c.logPart}) ||
+                   log.Has(LogType::Error, {c.logPart});
     EXPECT_TRUE(hasPart) << c.label;
     if (c.loads) {
       EXPECT_EQ(db->Language, 2) << c.label;
       EXPECT_EQ(db->QualityLevel, 3) << c.label;
-      EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0u) << c.label;
+      EXPECT_EQ(log.Count(LogType::Error), 0u) << c.label;
+      const bool dated = c.date && std::string(c.date) == "100";
+      if (dated) {
+        EXPECT_EQ(log.Count(LogType::Warning), 0u) << c.label;
+      }
+      EXPECT_EQ(*Files::ReadAllText(File("database.json")), main) << c.label;
     } else {
       EXPECT_EQ(db->Language, 0) << c.label;
       EXPECT_TRUE(log.Has(LogType::Info, {"Database Creating"})) << c.label;
+      EXPECT_FALSE(Files::Exists(File("database.json"))) << c.label;
+      EXPECT_EQ(Files::ReadAllText(File("database.json.broken")), main) << c.label;
     }
   }
 }
 
-TEST_F(DatabaseTest, BrokenFileKeepsItsTextUntilTheNextSave) {
+TEST_F(DatabaseTest, ABrokenFileIsKeptAsideAndNeverBecomesTheBackup) {
+  // No backup: the broken text survives any number of saves.
   Files::WriteAllText(File("database.json"), "{broken");
   Files::WriteAllText(File("database.jsondate"), "100");
   auto src = std::static_pointer_cast<FileDatabaseSource>(Database::sources()[0]);
   EXPECT_EQ(src->Load(), nullptr);
   EXPECT_EQ(src->Status, S::FAILED2LOAD);
   EXPECT_TRUE(src->Loadable);
-  EXPECT_EQ(*Files::ReadAllText(File("database.json")), "{broken");
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.broken")), "{broken");
   Database::Instance();
   Database::Save();
-  EXPECT_EQ(*Files::ReadAllText(File("database.json.old")), "{broken");
+  Database::Save();
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.broken")), "{broken");
+
+  // With a good backup: it is loaded, and the next saves keep it as the backup.
+  testing::DatabaseFixture::ResetDatabaseState();
+  Files::WriteAllText(File("database.json"), R"({"Language":"x"})");
+  Files::WriteAllText(File("database.jsondate"), "200");
+  Files::WriteAllText(File("database.json.old"), R"({"Language":5})");
+  Files::WriteAllText(File("database.json.olddate"), "100");
+  CapturedLog log;
+  EXPECT_EQ(Database::Instance()->Language, 5);
+  EXPECT_TRUE(log.Has(LogType::Warning, {"loaded the backup " + File("database.json.old")}));
+  Database::Instance()->Language = 6;
+  Database::Save();
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.old")), R"({"Language":5})");
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.broken")), R"({"Language":"x"})");
+  testing::DatabaseFixture::ResetDatabaseState();
+  EXPECT_EQ(Database::Instance()->Language, 6);
 }
 
 TEST_F(DatabaseTest, BackupIsUsedWhenTheMainFileIsMissingOrBroken) {
-  Database::Instance()->Language = 5;
-  Database::Save();
-  Database::Instance()->Language = 6;
-  Database::Save();  // .old holds Language 5
   auto src = std::static_pointer_cast<FileDatabaseSource>(Database::sources()[0]);
-  const int stamp = src->time();
-  EXPECT_GT(stamp, 0);
+  Database::Instance()->Language = 5;
+  src->Save(*Database::Instance(), 100);
+  Database::Instance()->Language = 6;
+  src->Save(*Database::Instance(), 200);  // .old holds Language 5, saved at 100
+  EXPECT_EQ(src->time(), 200);
 
   struct Case {
     const char* label;
@@ -318,14 +352,14 @@ TEST_F(DatabaseTest, BackupIsUsedWhenTheMainFileIsMissingOrBroken) {
     if (c.breakMain) Files::WriteAllText(File("database.json"), mainText.substr(0, mainText.size() / 2));
     testing::DatabaseFixture::ResetDatabaseState();
     auto fresh = std::static_pointer_cast<FileDatabaseSource>(Database::sources()[0]);
-    EXPECT_EQ(fresh->time(), stamp) << c.label << ": the backup still counts as a save";
     CapturedLog log;
     EXPECT_EQ(Database::Instance()->Language, 5) << c.label;
     EXPECT_TRUE(log.Has(LogType::Warning, {"loaded the backup " + File("database.json.old")})) << c.label;
     EXPECT_FALSE(log.Has(LogType::Info, {"Database Creating"})) << c.label;
+    EXPECT_EQ(fresh->time(), 100) << c.label << ": what is left is the backup, with its own date";
     Files::WriteAllText(File("database.json"), mainText);
   }
-  // Both broken: the failure is reported and a fresh database is made.
+  // Both broken: the failure is reported, both texts are kept, a fresh database is made.
   Files::WriteAllText(File("database.json"), "{");
   Files::WriteAllText(File("database.json.old"), "[");
   testing::DatabaseFixture::ResetDatabaseState();
@@ -333,6 +367,115 @@ TEST_F(DatabaseTest, BackupIsUsedWhenTheMainFileIsMissingOrBroken) {
   EXPECT_EQ(Database::Instance()->Language, 0);
   EXPECT_TRUE(log.Has(LogType::Error, {"Database : Data Broken (LOAD FAILED) "}));
   EXPECT_TRUE(log.Has(LogType::Info, {"Database Creating"}));
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.broken")), "{");
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.old.broken")), "[");
+}
+
+TEST_F(DatabaseTest, ADamagedMainFileFallsBackWithTheBackupsDate) {
+  // File main saved at 300 (damaged), its backup at 100; a second source holds a save of 200.
+  // The file source first looks newest, but what it can give is older than the other source.
+  auto src = std::static_pointer_cast<FileDatabaseSource>(Database::sources()[0]);
+  Database::Instance()->Language = 1;
+  src->Save(*Database::Instance(), 100);
+  Database::Instance()->Language = 3;
+  src->Save(*Database::Instance(), 300);
+  Files::WriteAllText(File("database.json"), "{\"Language\":");
+  testing::DatabaseFixture::ResetDatabaseState();
+  std::vector<std::string> order;
+  Database::sources().push_back(std::make_shared<FakeSource>("Other", 200, true, &order));
+  CapturedLog log;
+  EXPECT_EQ(Database::Instance()->achievementsRewarded, std::vector<std::string>{"Other"});
+  EXPECT_EQ(order, std::vector<std::string>{"Other"});
+  EXPECT_TRUE(log.Has(LogType::Warning, {"Database FileDatabaseSource holds only an older copy; Other is newer"}));
+
+  // If the newer source fails, the backup is what loads.
+  testing::DatabaseFixture::ResetDatabaseState();
+  Database::sources().push_back(std::make_shared<FakeSource>("Other", 200, false, nullptr));
+  EXPECT_EQ(Database::Instance()->Language, 1);
+}
+
+TEST_F(DatabaseTest, AnUndatedMainFileIsTheOldestCandidateAndNeverReplacesTheBackup) {
+  Files::WriteAllText(File("database.json"), R"({"Language":2})");
+  Files::WriteAllText(File("database.json.old"), R"({"Language":1})");
+  Files::WriteAllText(File("database.json.olddate"), "50");
+  // Any dated source goes first ...
+  std::vector<std::string> order;
+  Database::sources().push_back(std::make_shared<FakeSource>("Other", 2, false, &order));
+  CapturedLog log;
+  EXPECT_EQ(Database::Instance()->Language, 2) << "... and when it fails the undated file still loads";
+  EXPECT_EQ(order, std::vector<std::string>{"Other"});
+  EXPECT_TRUE(log.Has(LogType::Warning, {"no valid timestamp for the main file"}));
+  // The undated file is not rotated over the dated backup; its content lives on in the save.
+  Database::Instance()->Language = 4;
+  Database::Save();
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.old")), R"({"Language":1})");
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.olddate")), "50");
+  testing::DatabaseFixture::ResetDatabaseState();
+  EXPECT_EQ(Database::Instance()->Language, 4);
+  // Dated from now on: the next save makes it the backup, with its date.
+  const std::string date = *Files::ReadAllText(File("database.jsondate"));
+  Database::Save();
+  EXPECT_NE(Files::ReadAllText(File("database.json.old"))->find("\"Language\":4"), std::string::npos);
+  EXPECT_EQ(*Files::ReadAllText(File("database.json.olddate")), date);
+}
+
+TEST_F(DatabaseTest, AStagingFileLeftBetweenTheRenamesIsFoundAndUsed) {
+  // A save cut short leaves the newest complete text in the staging file, with the main file
+  // still there (before the first rename) or already moved to the backup (between them).
+  // Should the main file be damaged as well, it is kept aside, not made the backup.
+  enum Variant { MainInPlace, MainMoved, MainDamaged };
+  for (Variant v : {MainInPlace, MainMoved, MainDamaged}) {
+    testing::DatabaseFixture::ResetDatabaseState();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    auto src = std::static_pointer_cast<FileDatabaseSource>(Database::sources()[0]);
+    Database::Instance()->Language = 1;
+    src->Save(*Database::Instance(), 100);
+    Database::Instance()->Language = 2;
+    src->Save(*Database::Instance(), 200);
+    Database::Instance()->Language = 3;
+    Files::WriteAllText(File("database.json.new"), DatabaseSerializer::Serialize(*Database::Instance()));
+    if (v == MainMoved) Files::Move(File("database.json"), File("database.json.old"));
+    if (v == MainDamaged) Files::WriteAllText(File("database.json"), "{\"Lang");
+
+    testing::DatabaseFixture::ResetDatabaseState();
+    CapturedLog log;
+    EXPECT_EQ(Database::Instance()->Language, 3) << v;
+    EXPECT_TRUE(log.Has(LogType::Warning, {"a save was cut short"})) << v;
+    // The interrupted save is finished: staging in place, the previous save as the backup.
+    EXPECT_FALSE(Files::Exists(File("database.json.new"))) << v;
+    EXPECT_NE(Files::ReadAllText(File("database.json"))->find("\"Language\":3"), std::string::npos) << v;
+    const char* backup = v == MainDamaged ? "\"Language\":1" : "\"Language\":2";
+    EXPECT_NE(Files::ReadAllText(File("database.json.old"))->find(backup), std::string::npos) << v;
+    if (v == MainDamaged) {
+      EXPECT_EQ(*Files::ReadAllText(File("database.json.broken")), "{\"Lang");
+    }
+    testing::DatabaseFixture::ResetDatabaseState();
+    EXPECT_EQ(Database::Instance()->Language, 3) << v;
+  }
+}
+
+TEST_F(DatabaseTest, StartUpRemovesTheTemporaryFilesOfEarlierRuns) {
+  // A process id that is certainly gone: a child that has exited and been reaped.
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), self = std::to_string(::getpid());
+  std::filesystem::create_directories(folder_);
+  const std::vector<std::string> leftovers = {".database.json.new.tmp-" + dead + "-0",
+                                              ".database.jsondate.tmp-" + dead + "-4",
+                                              ".database.json.olddate.tmp-" + dead + "-7"};
+  const std::vector<std::string> kept = {".database.json.new.tmp-" + self + "-1",  // this process's own
+                                         ".other.json.tmp-" + dead + "-0",        // another file's
+                                         ".database.json2.tmp-" + dead + "-0"};
+  for (const auto& f : leftovers) Files::WriteAllText(File(f), "{\"Lang");
+  for (const auto& f : kept) Files::WriteAllText(File(f), "x");
+  Files::WriteAllText(File("database.json"), R"({"Language":2})");
+  Files::WriteAllText(File("database.jsondate"), "100");
+  EXPECT_EQ(Database::Instance()->Language, 2);
+  for (const auto& f : leftovers) EXPECT_FALSE(Files::Exists(File(f))) << f;
+  for (const auto& f : kept) EXPECT_TRUE(Files::Exists(File(f))) << f;
 }
 
 TEST_F(DatabaseTest, FileSourceFlagsAfterLoadAndSave) {
@@ -445,6 +588,95 @@ TEST_F(DatabaseTest, ValueMapsGoThroughTheBridge) {
   EXPECT_TRUE(log.Has(LogType::Error, {"Database not set V_Vector3Value value spot"}));
   EXPECT_TRUE(log.Has(LogType::Error, {"Database not set bool value muted"}));
   EXPECT_EQ(log.Count(LogType::Error), 5u);
+}
+
+TEST_F(DatabaseTest, ARejectedSaveChangesNoVariable) {
+  std::map<std::string, float> floats{{"coins", 5}, {"gems", 1}};
+  ValueMapBridge bridge;
+  bridge.floats.read = [&] { return floats; };
+  bridge.floats.write = [&](const std::string& k, const float& v) {
+    auto it = floats.find(k);
+    if (it == floats.end()) return false;
+    it->second = v;
+    return true;
+  };
+  ValueMapBridge::Install(bridge);
+  // The values come first in the text, the fault later: nothing of it may reach the variables.
+  const std::string broken = R"({"floatValues":{"gems":50},"Language":"two"})";
+  struct Case {
+    const char* label;
+    const char* backup;  // nullptr: none
+    float coins, gems;
+  } cases[] = {{"no backup: fresh start", nullptr, 5, 1}, {"the backup's values only", R"({"floatValues":{"coins":7}})", 7, 1}};
+  for (const auto& c : cases) {
+    testing::DatabaseFixture::ResetDatabaseState();
+    ValueMapBridge::Install(bridge);
+    floats = {{"coins", 5}, {"gems", 1}};
+    Files::WriteAllText(File("database.json"), broken);
+    Files::WriteAllText(File("database.jsondate"), "100");
+    Files::Delete(File("database.json.old"));
+    if (c.backup) {
+      Files::WriteAllText(File("database.json.old"), c.backup);
+      Files::WriteAllText(File("database.json.olddate"), "90");
+    }
+    Database::Instance();
+    EXPECT_EQ(floats["coins"], c.coins) << c.label;
+    EXPECT_EQ(floats["gems"], c.gems) << c.label;
+    Database::Save();
+    EXPECT_NE(Files::ReadAllText(File("database.json"))->find(R"("gems":1.0)"), std::string::npos) << c.label;
+  }
+  // A result the chooser sets aside for a newer source applies nothing either.
+  testing::DatabaseFixture::ResetDatabaseState();
+  ValueMapBridge::Install(bridge);
+  floats = {{"coins", 5}, {"gems", 1}};
+  Files::WriteAllText(File("database.json"), "{");
+  Files::WriteAllText(File("database.jsondate"), "300");
+  Files::WriteAllText(File("database.json.old"), R"({"floatValues":{"coins":8}})");
+  Files::WriteAllText(File("database.json.olddate"), "100");
+  Database::sources().push_back(std::make_shared<FakeSource>("Other", 200, true, nullptr));
+  EXPECT_EQ(Database::Instance()->achievementsRewarded, std::vector<std::string>{"Other"});
+  EXPECT_EQ(floats["coins"], 5);
+  // What a source loads and the chooser accepts is applied: Load, Reload and LoadFrom.
+  Files::WriteAllText(File("database.json"), R"({"floatValues":{"coins":9}})");
+  Files::WriteAllText(File("database.jsondate"), "400");
+  Database::Reload();
+  EXPECT_EQ(floats["coins"], 9);
+  Files::WriteAllText(File("database.json"), R"({"floatValues":{"coins":10}})");
+  EXPECT_TRUE(Database::LoadFrom("FileDatabaseSource"));
+  EXPECT_EQ(floats["coins"], 10);
+}
+
+TEST_F(DatabaseTest, TheLoginKeyNeverReachesTheSavedForm) {
+  Database::Instance()->kestrelProfile = std::make_shared<KestrelProfile>(KestrelProfile{"ann", "k-123-secret"});
+  Database::Save();
+  const std::string text = *Files::ReadAllText(File("database.json"));
+  EXPECT_NE(text.find(R"("kestrelProfile":{"username":"ann","key":""})"), std::string::npos) << text;
+  EXPECT_EQ(text.find("k-123-secret"), std::string::npos) << text;
+  EXPECT_EQ(Database::Instance()->kestrelProfile->key, "k-123-secret") << "the live record is not changed";
+  // An old save that still carries a key gives it to the login session, which moves it away.
+  auto db = Database::FromSavedForm(R"({"kestrelProfile":{"username":"bo","key":"old-key"}})");
+  ASSERT_TRUE(db && db->kestrelProfile);
+  EXPECT_EQ(db->kestrelProfile->key, "old-key");
+}
+
+TEST_F(DatabaseTest, NumbersThatUsedToBreakTheReaderLoad) {
+  struct Case {
+    const char* numeral;
+    float volume;
+  } cases[] = {{"0e62", 0.0f}, {"0e400", 0.0f}, {"0.0e-999999999999", 0.0f}, {"-0", -0.0f},
+               {"1e400", std::numeric_limits<float>::infinity()}, {"-1e400", -std::numeric_limits<float>::infinity()},
+               {"1e-400", 0.0f}, {"25e-2", 0.25f}};
+  for (const auto& c : cases) {
+    testing::DatabaseFixture::ResetDatabaseState();
+    Files::WriteAllText(File("database.json"), std::string(R"({"Language":2,"Volume":)") + c.numeral + "}");
+    Files::WriteAllText(File("database.jsondate"), "100");
+    CapturedLog log;
+    Database* db = Database::Instance();
+    EXPECT_FALSE(log.Has(LogType::Info, {"Database Creating"})) << c.numeral;
+    EXPECT_EQ(db->Language, 2) << c.numeral;
+    EXPECT_EQ(db->Volume, c.volume) << c.numeral;
+    EXPECT_EQ(std::signbit(db->Volume), std::signbit(c.volume)) << c.numeral;
+  }
 }
 
 TEST_F(DatabaseTest, TimestampIsLocalWallClockSeconds) {

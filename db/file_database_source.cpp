@@ -1,7 +1,13 @@
 #include "db/file_database_source.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "db/database.h"
 #include "db/database_serializer.h"
@@ -31,6 +37,15 @@ bool ParseTimestamp(std::string_view text, int& out) {
   return true;
 }
 
+// The timestamp in `file`, if it holds a valid one (a positive 32-bit decimal integer).
+std::optional<int> ReadTimestamp(const std::string& file) {
+  if (!Files::Exists(file)) return std::nullopt;
+  auto text = Files::ReadAllText(file);
+  int value = 0;
+  if (!text || !ParseTimestamp(*text, value) || value <= 0) return std::nullopt;
+  return value;
+}
+
 // Reads and rebuilds one saved file; the failure's message on error.
 std::shared_ptr<Database> Read(const std::string& file, std::string& error) {
   auto text = Files::ReadAllText(file);
@@ -39,13 +54,21 @@ std::shared_ptr<Database> Read(const std::string& file, std::string& error) {
     return nullptr;
   }
   try {
-    auto db = DatabaseSerializer::Deserialize<Database>(*text);
+    auto db = Database::FromSavedForm(*text);
     if (!db) error = "the saved text is null";
     return db;
   } catch (const std::exception& e) {
     error = e.what();
     return nullptr;
   }
+}
+
+// A process id that is no longer running (so its temporary files are abandoned).
+bool Dead(const std::string& pid) {
+  if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long id = std::stol(pid);
+  if (id <= 0 || id == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -63,41 +86,111 @@ FileDatabaseSource::~FileDatabaseSource() {
   if (instance == this) instance = nullptr;
 }
 
+void FileDatabaseSource::RemoveLeftovers() {
+  if (leftoversRemoved_) return;
+  leftoversRemoved_ = true;
+  // Files::WriteFileAtomically writes "." + name + ".tmp-<pid>-<n>" beside its target; a
+  // process killed while writing leaves that behind. Only this source's own files, and only
+  // those of processes that are gone, are removed.
+  const std::filesystem::path main(path);
+  const std::string base = "." + main.filename().string();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(main.parent_path(), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (!file.starts_with(base)) continue;
+    const std::size_t tmp = file.find(".tmp-", base.size());
+    if (tmp == std::string::npos) continue;
+    const std::string target = file.substr(base.size(), tmp - base.size());
+    if (target != "" && target != "date" && target != ".new" && target != ".old" && target != ".olddate") continue;
+    const std::string rest = file.substr(tmp + 5);
+    if (!Dead(rest.substr(0, rest.find('-')))) continue;
+    if (Files::Delete(it->path())) Log::Info("Database FileDatabaseSource removed the leftover " + it->path().string());
+  }
+}
+
 std::shared_ptr<Database> FileDatabaseSource::Load() {
   Status = STATE::LOADING;
-  const bool hasMain = Files::Exists(path);
-  const bool hasBackup = Files::Exists(BackupPath());
-  if (!hasMain && !hasBackup) {
-    Log::Info("Database FileDatabaseSource notfound : " + path);
-    Status = STATE::FAILED2LOAD;
-    Loadable = false;
-    return nullptr;
-  }
-  std::string error;
-  if (hasMain) {
-    if (auto db = Read(path, error)) {
+  RemoveLeftovers();
+  struct Copy {
+    std::string file;
+    std::string broken;
+  };
+  // Newest first: the staging file exists only while a save is under way (or was cut short).
+  const Copy copies[] = {{StagingPath(), StagingPath() + ".broken"},
+                         {path, BrokenPath()},
+                         {BackupPath(), BackupPath() + ".broken"}};
+  bool found = false;
+  for (const Copy& copy : copies) {
+    if (!Files::Exists(copy.file)) continue;
+    found = true;
+    std::string error;
+    if (auto db = Read(copy.file, error)) {
+      if (copy.file == StagingPath()) {
+        Log::Warning("Database FileDatabaseSource : a save was cut short; loaded its complete staging file " +
+                     StagingPath());
+        std::string why;
+        if (!FinishSave(why)) Log::Warning("Database FileDatabaseSource : cannot finish that save (" + why + ")");
+      } else if (copy.file == BackupPath()) {
+        Log::Warning("Database FileDatabaseSource main file missing or unreadable : " + path +
+                     ", loaded the backup " + BackupPath());
+      }
+      if (copy.file == path) mainGood_ = true;
       Log::Info("Database FileDatabaseSource Loaded : " + path);
       Status = STATE::LOADED;
       return db;
     }
+    Log::Error("Database : Data Broken (LOAD FAILED) " + error + " in " + copy.file);
+    // Kept for whoever can repair it, out of the way of the saves that follow.
+    if (Files::Move(copy.file, copy.broken))
+      Log::Warning("Database FileDatabaseSource : kept the unreadable " + copy.file + " as " + copy.broken);
   }
-  if (hasBackup) {
-    std::string backupError;
-    if (auto db = Read(BackupPath(), backupError)) {
-      Log::Warning("Database FileDatabaseSource " + std::string(hasMain ? "unreadable" : "missing") + " : " + path +
-                   (hasMain ? " (" + error + ")" : std::string()) + ", loaded the backup " + BackupPath());
-      Status = STATE::LOADED;
-      return db;
-    }
-    if (!hasMain) error = backupError;
+  if (!found) {
+    Log::Info("Database FileDatabaseSource notfound : " + path);
+    Loadable = false;
   }
-  Log::Error("Database : Data Broken (LOAD FAILED) " + error);
   Status = STATE::FAILED2LOAD;
   return nullptr;
 }
 
+bool FileDatabaseSource::FinishSave(std::string& why) {
+  if (Files::Exists(path)) {
+    const auto date = ReadTimestamp(DatePath());
+    const bool hasBackup = Files::Exists(BackupPath());
+    std::string error;
+    // Only a main file known to be readable may replace the backup. One this source has not
+    // read itself (another source was newer, or a staging file was) is read once to be sure.
+    if (hasBackup && !mainGood_ && !Read(path, error)) {
+      Log::Error("Database : Data Broken (LOAD FAILED) " + error + " in " + path);
+      if (Files::Move(path, BrokenPath()))
+        Log::Warning("Database FileDatabaseSource : kept the unreadable " + path + " as " + BrokenPath());
+    } else if (date || !hasBackup) {
+      if (!Files::Move(path, BackupPath())) {
+        why = "cannot move the previous save aside";
+        return false;
+      }
+      // A backup date that is too old is harmless; one that is too new is not, so the copy
+      // comes after the move.
+      if (date)
+        Files::WriteFileAtomically(BackupDatePath(), std::to_string(*date));
+      else
+        Files::Delete(BackupDatePath());
+    } else {
+      Log::Warning("Database FileDatabaseSource : " + path + " has no valid timestamp; it is replaced and " +
+                   BackupPath() + " stays the backup");
+    }
+  }
+  if (!Files::Move(StagingPath(), path)) {
+    why = "cannot rename " + StagingPath();
+    return false;
+  }
+  mainGood_ = true;  // the staging text was just written or read
+  return true;
+}
+
 void FileDatabaseSource::Save(const Database& db, int timestamp) {
   Status = STATE::SAVING;
+  RemoveLeftovers();
   auto fail = [&](const std::string& why) {
     Log::Error("Database FileDatabaseSource Save failed : " + path + " (" + why + ")");
     Status = STATE::FAILED2SAVE;
@@ -110,9 +203,8 @@ void FileDatabaseSource::Save(const Database& db, int timestamp) {
   }
   // Until the staging file is complete on disk, the previous save is untouched.
   if (!Files::WriteFileAtomically(StagingPath(), text)) return fail("cannot write " + StagingPath());
-  if (Files::Exists(path) && !Files::Move(path, BackupPath())) return fail("cannot move the previous save aside");
-  if (!Files::Move(StagingPath(), path)) return fail("cannot rename " + StagingPath());
-  // Written atomically too (this also flushes the folder, so both renames above are durable).
+  if (std::string why; !FinishSave(why)) return fail(why);
+  // Written atomically too (this also flushes the folder, so the renames above are durable).
   if (!Files::WriteFileAtomically(DatePath(), std::to_string(timestamp))) return fail("cannot write " + DatePath());
   Log::Info("Database FileDatabaseSource Saved : " + path);
   Status = STATE::SAVED;
@@ -120,16 +212,25 @@ void FileDatabaseSource::Save(const Database& db, int timestamp) {
 }
 
 int FileDatabaseSource::time() {
-  // The backup counts as a save: it is what Load falls back to when the main file is gone.
-  if (!Files::Exists(path) && !Files::Exists(BackupPath())) return 0;
-  if (!Files::Exists(DatePath())) return 0;
-  auto text = Files::ReadAllText(DatePath());
-  int value = 0;
-  if (!text || !ParseTimestamp(*text, value)) {
-    Log::Warning("Database FileDatabaseSource : " + DatePath() + " holds no timestamp");
+  RemoveLeftovers();
+  const char* undated = nullptr;
+  if (Files::Exists(StagingPath())) {
+    // Newer than the main file and the backup, so their timestamps are lower bounds.
+    if (auto t = ReadTimestamp(DatePath())) return *t;
+    if (auto t = ReadTimestamp(BackupDatePath())) return *t;
+    undated = "the staging file";
+  } else if (Files::Exists(path)) {
+    if (auto t = ReadTimestamp(DatePath())) return *t;
+    undated = "the main file";
+  } else if (Files::Exists(BackupPath())) {
+    if (auto t = ReadTimestamp(BackupDatePath())) return *t;
+    undated = "the backup";
+  } else {
     return 0;
   }
-  return value;
+  Log::Warning(std::string("Database FileDatabaseSource : no valid timestamp for ") + undated + " of " + path +
+               "; it counts as the oldest save");
+  return 1;
 }
 
 }  // namespace Loom::DB

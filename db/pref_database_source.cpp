@@ -35,7 +35,7 @@ std::shared_ptr<Database> PrefDatabaseSource::Load() {
   }
   std::shared_ptr<Database> db;
   try {
-    db = DatabaseSerializer::Deserialize<Database>(text);
+    db = Database::FromSavedForm(text);
     if (!db) throw std::runtime_error("the saved text is null");
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("Database : Data Broken (LOAD FAILED) ") + e.what());

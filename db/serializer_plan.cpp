@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -133,5 +134,133 @@ std::size_t FormatReal(F value, char* out) {
 
 std::size_t FormatFloat(float value, char* out) { return FormatReal(value, out); }
 std::size_t FormatDouble(double value, char* out) { return FormatReal(value, out); }
+
+namespace {
+
+// Out of double's range: whether the numeral's magnitude is above it (else below it). The
+// decimal exponent of its first significant digit decides; only values near 1e308 or 1e-324
+// ever get here, so its sign is enough.
+bool Overflows(std::string_view text) {
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  std::int64_t magnitude = 0;
+  bool significant = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (text[i] != '0') significant = true;
+    if (significant && magnitude < (std::int64_t{1} << 40)) ++magnitude;
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (significant) continue;
+      if (text[i] != '0') significant = true;
+      if (magnitude > -(std::int64_t{1} << 40)) --magnitude;
+    }
+  }
+  if (!significant) return false;  // all zeros: zero, whatever the exponent
+  --magnitude;                     // the exponent of the first significant digit
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t exponent = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      if (exponent < (std::int64_t{1} << 40)) exponent = exponent * 10 + (text[i] - '0');
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude > 0;
+}
+
+double ToDouble(std::string_view text) {
+  if (text.find('N') != std::string_view::npos) return std::numeric_limits<double>::quiet_NaN();
+  const bool negative = !text.empty() && text[0] == '-';
+  if (text.find('I') != std::string_view::npos)
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  double d = 0;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), d);
+  if (res.ec == std::errc::result_out_of_range) {
+    d = Overflows(text) ? std::numeric_limits<double>::infinity() : 0.0;
+    if (negative) d = -d;
+  } else if (res.ec != std::errc()) {
+    d = std::numeric_limits<double>::quiet_NaN();  // the JSON reader delimits only valid numerals
+  }
+  return d;
+}
+
+}  // namespace
+
+Numeral ParseNumeral(std::string_view text) {
+  Numeral n;
+  bool whole = !text.empty();
+  for (char c : text)
+    if (c == '.' || c == 'e' || c == 'E' || c == 'N' || c == 'I') whole = false;
+  if (whole) {
+    const char* end = text.data() + text.size();
+    auto res = std::from_chars(text.data(), end, n.integer);
+    if (res.ec == std::errc() && res.ptr == end) {
+      if (n.integer != 0 || text[0] != '-') return n;  // "-0" is a signed zero, below
+    } else if (text[0] != '-') {
+      res = std::from_chars(text.data(), end, n.unsignedValue);
+      if (res.ec == std::errc() && res.ptr == end) {
+        n.kind = Numeral::Unsigned;
+        return n;
+      }
+    }
+  }
+  n.kind = Numeral::Real;
+  n.real = ToDouble(text);
+  return n;
+}
+
+std::string TameNumerals(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (inString) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size()) out += text[++i];
+      else if (c == '"') inString = false;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      std::size_t end = i + 1;
+      bool exponent = false;
+      while (end < text.size()) {
+        const char d = text[end];
+        if (d == 'e' || d == 'E') exponent = true;
+        if (!((d >= '0' && d <= '9') || d == '.' || d == 'e' || d == 'E' || d == '+' || d == '-')) break;
+        ++end;
+      }
+      std::string_view numeral = text.substr(i, end - i);
+      // Only numerals that can trip the scanner; the others are kept exactly as written.
+      // A numeral cut short ("1e", "-") is left for the reader to report.
+      const char last = numeral.back();
+      if ((exponent || numeral.size() > 300) && last >= '0' && last <= '9') {
+        char buffer[40];
+        const double d = ToDouble(numeral);
+        if (std::isinf(d)) {
+          out += d < 0 ? "-Infinity" : "Infinity";
+        } else {
+          auto res = std::to_chars(buffer, buffer + sizeof buffer, d);
+          out.append(buffer, res.ptr);
+        }
+      } else {
+        out.append(numeral);
+      }
+      i = end;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
 
 }  // namespace Loom::DB::detail

@@ -56,4 +56,23 @@ bool MayShare(const engine::TypeDesc& type);
 std::size_t FormatFloat(float value, char* out);    // out: at least 32 chars
 std::size_t FormatDouble(double value, char* out);  // out: at least 32 chars
 
+// A JSON numeral (or NaN / Infinity / -Infinity, which the saved form allows) as the reader
+// stores it. Whole numbers stay exact as 64-bit integers (or unsigned, above the signed range);
+// everything else becomes the nearest double: "-0" keeps its sign, magnitudes beyond the
+// double range become infinities and those below it zeros, as a correctly rounding
+// conversion gives them.
+struct Numeral {
+  enum Kind { Integer, Unsigned, Real } kind = Integer;
+  std::int64_t integer = 0;
+  std::uint64_t unsignedValue = 0;
+  double real = 0;
+};
+// `text` is a numeral as the JSON reader delimited it.
+Numeral ParseNumeral(std::string_view text);
+
+// `text` with every numeral that RapidJSON's scanner refuses as "too big" although its value
+// is representable ("0e400", "1e400" as Infinity, 400-digit integers) rewritten as the
+// shortest text of the same double. Strings are left untouched.
+std::string TameNumerals(std::string_view text);
+
 }  // namespace Loom::DB::detail

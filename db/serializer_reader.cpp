@@ -1,9 +1,16 @@
 // Reading half of DatabaseSerializer: RapidJSON's SAX reader (iterative, so it never recurses
 // on the input) feeds a handler that keeps its own stack of open containers and writes each
 // value straight into the object being built. No document tree is built.
+//
+// Numbers reach the handler as their text and are converted with std::from_chars: RapidJSON
+// 1.1.0's own conversion misbehaves on inputs such as "0e62" (undefined behaviour) and
+// refuses exact values such as "0e400" ("Number too big").
+#include "db/json_stack.h"  // before the other RapidJSON headers
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -26,7 +33,7 @@ using engine::TypeKind;
 using Json = nlohmann::ordered_json;
 
 constexpr unsigned kParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // Data assets rebuilt behind an asset link (a weak handle or raw pointer) need an owner;
 // like any asset created at run time they live until the process ends.
@@ -177,7 +184,18 @@ class LoadHandler {
         },
         [&](Json& j) { j = d; });
   }
-  bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not requested
+  bool RawNumber(const char* str, rapidjson::SizeType len, bool) {
+    const detail::Numeral n = detail::ParseNumeral(std::string_view(str, len));
+    switch (n.kind) {
+      case detail::Numeral::Integer:
+        return Integer(n.integer);
+      case detail::Numeral::Unsigned:
+        return Uint64(n.unsignedValue);
+      case detail::Numeral::Real:
+        return Double(n.real);
+    }
+    return false;
+  }
   bool String(const char* str, rapidjson::SizeType len, bool) {
     return Guard(
         [&] {
@@ -707,29 +725,38 @@ class LoadHandler {
 }  // namespace
 
 void DatabaseSerializer::DeserializeInto(const engine::TypeDesc& type, void* slot, std::string_view text) {
-  LoadHandler handler(type, slot);
-  rapidjson::Reader reader;
   // In-situ parsing decodes strings inside a private copy of the text instead of through the
   // reader's stack, which is markedly faster; the copy costs one memcpy.
   // The buffer is kept per thread so that repeated loads do not map fresh pages each time;
   // only a moderate size is kept between calls.
   thread_local std::string buffer;
-  buffer.assign(text);
   struct Trim {
     ~Trim() {
       if (buffer.capacity() > (std::size_t{16} << 20)) std::string().swap(buffer);
     }
   } trim;
-  if (buffer.find('\0') != std::string::npos)
-    throw std::runtime_error("JSON syntax error at offset " + std::to_string(buffer.find('\0')) +
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    throw std::runtime_error("JSON syntax error at offset " + std::to_string(nul) +
                              ": a NUL character is not allowed in the saved text");
-  rapidjson::InsituStringStream stream(buffer.data());
-  rapidjson::ParseResult result = reader.Parse<kParseFlags | rapidjson::kParseInsituFlag>(stream, handler);
-  if (result) return;
-  if (result.Code() == rapidjson::kParseErrorTermination && !handler.error().empty())
-    throw std::runtime_error(handler.error() + " (at offset " + std::to_string(result.Offset()) + ")");
-  throw std::runtime_error(std::string("JSON syntax error at offset ") + std::to_string(result.Offset()) + ": " +
-                           rapidjson::GetParseError_En(result.Code()));
+  buffer.assign(text);
+  for (int attempt = 0;; ++attempt) {
+    LoadHandler handler(type, slot);
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, detail::JsonAllocator> reader;
+    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::ParseResult result = reader.Parse<kParseFlags | rapidjson::kParseInsituFlag>(stream, handler);
+    if (result) return;
+    if (result.Code() == rapidjson::kParseErrorTermination && !handler.error().empty())
+      throw std::runtime_error(handler.error() + " (at offset " + std::to_string(result.Offset()) + ")");
+    // The scanner refuses some exact numerals before handing them over ("0e400"). Such
+    // texts are rare, so only they pay for a rewrite and a second pass, which starts over
+    // from the slot (the first pass's partial result is replaced).
+    if (result.Code() == rapidjson::kParseErrorNumberTooBig && attempt == 0) {
+      buffer = detail::TameNumerals(text);
+      continue;
+    }
+    throw std::runtime_error(std::string("JSON syntax error at offset ") + std::to_string(result.Offset()) + ": " +
+                             rapidjson::GetParseError_En(result.Code()));
+  }
 }
 
 }  // namespace Loom::DB

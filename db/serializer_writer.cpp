@@ -1,11 +1,18 @@
 // Writing half of DatabaseSerializer: a pre-pass counts how often each shared object is
 // reached (only through members that can hold one), then one streaming pass prints the text
 // with RapidJSON's Writer. No document tree is built.
+#include "db/json_stack.h"  // before the other RapidJSON headers
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "db/database_serializer.h"
 #include "db/serializer_plan.h"
@@ -21,8 +28,9 @@ using engine::TypeDesc;
 using engine::TypeInfo;
 using engine::TypeKind;
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                                     rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
+using JsonBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, detail::JsonAllocator>;
+using JsonWriter = rapidjson::Writer<JsonBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, detail::JsonAllocator,
+                                     rapidjson::kWriteNanAndInfFlag>;
 
 // The object behind a shared pointer or an asset link: its most-derived address and class.
 struct Target {
@@ -49,9 +57,16 @@ std::string ClassName(const TypeDesc& d) { return d.DisplayName(); }
 
 class SaveWriter {
  public:
-  SaveWriter() : writer_(buffer_) {}
+  // Saves repeat with texts of about the same size: starting with room for the last one's
+  // saves growing the buffer step by step (and copying it each time).
+  SaveWriter() : writer_(buffer_) {
+    if (lastSize_ > 0) buffer_.Reserve(lastSize_ + lastSize_ / 8);
+  }
 
-  std::string Take() { return std::string(buffer_.GetString(), buffer_.GetSize()); }
+  std::string Take() {
+    lastSize_ = buffer_.GetSize();
+    return std::string(buffer_.GetString(), buffer_.GetSize());
+  }
 
   // Pass 1: occurrence counts of shared objects.
   void Count(const TypeDesc& d, const void* p, int depth) {
@@ -61,7 +76,7 @@ class SaveWriter {
       case TypeKind::ObjectRef: {
         Target t = Resolve(d, p);
         if (!t.object) return;
-        if (++counts_[t.object] == 1 && t.cls) CountObject(*t.cls, t.object, depth + 1);
+        if (++counts_[t.object].count == 1 && t.cls) CountObject(*t.cls, t.object, depth + 1);
         return;
       }
       case TypeKind::Record:
@@ -87,7 +102,7 @@ class SaveWriter {
   void CountObject(const TypeInfo& cls, void* object, int depth) {
     // Run-time values reach the saved members before anything of the object is read.
     cls.BeforeSerialize(object);
-    const ClassPlan& plan = detail::PlanFor(cls);
+    const ClassPlan& plan = Plan(cls);
     if (!plan.mayShare) return;
     for (const MemberPlan& m : plan.members) {
       if (!m.mayShare) continue;
@@ -151,18 +166,23 @@ class SaveWriter {
           return;
         }
         if (!t.cls) throw std::runtime_error("an object of an unregistered class is held as " + ClassName(d));
-        if (auto it = ids_.find(t.object); it != ids_.end()) {
+        // One lookup serves both: an object written before is a reference, one counted
+        // more than once gets its id when it is written in full.
+        auto it = counts_.find(t.object);
+        Seen* seen = it == counts_.end() ? nullptr : &it->second;
+        if (seen && seen->id) {
           writer_.StartObject();
           writer_.Key("$ref", 4);
-          WriteId(it->second);
+          WriteId(seen->id);
           writer_.EndObject();
           return;
         }
         const TypeInfo* declared = d.kind == TypeKind::SharedPtr ? d.element->Class() : d.Class();
-        WriteObject(declared ? *declared : *t.cls, *t.cls, t.object, true, depth);
+        WriteObject(declared ? *declared : *t.cls, *t.cls, t.object, true, depth, seen);
         return;
       }
       case TypeKind::List: {
+        if (WriteKnownList(d, p)) return;
         writer_.StartArray();
         void* list = const_cast<void*>(p);
         const std::size_t n = d.listSize(p);
@@ -171,6 +191,7 @@ class SaveWriter {
         return;
       }
       case TypeKind::Map: {
+        if (WriteKnownMap(d, p)) return;
         writer_.StartObject();
         d.mapForEach(const_cast<void*>(p), [&](const std::string& k, void* v) {
           writer_.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
@@ -189,9 +210,16 @@ class SaveWriter {
     }
   }
 
-  void WriteObject(const TypeInfo& declared, const TypeInfo& cls, void* object, bool shared, int depth) {
+  struct Seen {
+    int count = 0;  // occurrences in the document (pass 1)
+    int id = 0;     // its "$id" once written in full (pass 2); 0 before
+  };
+
+  // `seen`: the object's entry in the occurrence counts, when the caller has looked it up.
+  void WriteObject(const TypeInfo& declared, const TypeInfo& cls, void* object, bool shared, int depth,
+                   Seen* seen = nullptr) {
     if (depth > DatabaseSerializer::kMaxDepth) TooDeep();
-    const ClassPlan& plan = detail::PlanFor(cls);
+    const ClassPlan& plan = Plan(cls);
     cls.BeforeSerialize(object);  // again: the counting pass does not reach every object
     writer_.StartObject();
     if (shared) {
@@ -199,11 +227,12 @@ class SaveWriter {
         writer_.Key("$type", 5);
         writer_.String(cls.name.data(), static_cast<rapidjson::SizeType>(cls.name.size()));
       }
-      if (auto it = counts_.find(object); it != counts_.end() && it->second > 1) {
-        int id = nextId_++;
-        ids_.emplace(object, id);
+      if (!seen)
+        if (auto it = counts_.find(object); it != counts_.end()) seen = &it->second;
+      if (seen && seen->count > 1) {
+        seen->id = nextId_++;
         writer_.Key("$id", 3);
-        WriteId(id);
+        WriteId(seen->id);
       }
     }
     for (const MemberPlan& m : plan.members) {
@@ -219,9 +248,71 @@ class SaveWriter {
     writer_.EndObject();
   }
 
-  void CountRoot(const void* object) { counts_[object] = 1; }
+  void CountRoot(const void* object) { counts_[object].count = 1; }
 
  private:
+  // The plan of a class, looked up in the shared table once per class and save.
+  const ClassPlan& Plan(const TypeInfo& cls) {
+    if (&cls == lastClass_) return *lastPlan_;
+    auto& p = plans_[&cls];
+    if (!p) p = &detail::PlanFor(cls);
+    lastClass_ = &cls;
+    lastPlan_ = p;
+    return *p;
+  }
+
+  // The scalar element kinds of the saved state's common maps and lists, written by a plain
+  // loop instead of a call through the generic hooks per element.
+  void WriteScalar(const std::string& s) { writer_.String(s.data(), static_cast<rapidjson::SizeType>(s.size())); }
+  void WriteScalar(float f) {
+    char number[40];
+    writer_.RawValue(number, detail::FormatFloat(f, number), rapidjson::kNumberType);
+  }
+  void WriteScalar(std::int32_t i) { writer_.Int(i); }
+  void WriteScalar(bool b) { writer_.Bool(b); }
+
+  template <class V>
+  void WriteMapOf(const void* p) {
+    writer_.StartObject();
+    const auto& map = *static_cast<const std::map<std::string, V>*>(p);
+    for (auto it = map.begin(); it != map.end();) {
+      // Stepping to the next node first lets its memory arrive while this entry is written.
+      const auto& [k, v] = *it;
+      ++it;
+      if (it != map.end()) __builtin_prefetch(&*it);
+      writer_.Key(k.data(), static_cast<rapidjson::SizeType>(k.size()));
+      if constexpr (std::is_same_v<V, std::vector<std::int32_t>>)
+        WriteListOf<std::int32_t>(&v);
+      else
+        WriteScalar(v);
+    }
+    writer_.EndObject();
+  }
+  template <class V>
+  void WriteListOf(const void* p) {
+    writer_.StartArray();
+    for (const auto& v : *static_cast<const std::vector<V>*>(p)) WriteScalar(v);
+    writer_.EndArray();
+  }
+
+  bool WriteKnownMap(const TypeDesc& d, const void* p) {
+    const std::type_index t = d.cpp;
+    if (t == typeid(std::map<std::string, std::string>)) return WriteMapOf<std::string>(p), true;
+    if (t == typeid(std::map<std::string, float>)) return WriteMapOf<float>(p), true;
+    if (t == typeid(std::map<std::string, std::int32_t>)) return WriteMapOf<std::int32_t>(p), true;
+    if (t == typeid(std::map<std::string, bool>)) return WriteMapOf<bool>(p), true;
+    if (t == typeid(std::map<std::string, std::vector<std::int32_t>>))
+      return WriteMapOf<std::vector<std::int32_t>>(p), true;
+    return false;
+  }
+  bool WriteKnownList(const TypeDesc& d, const void* p) {
+    const std::type_index t = d.cpp;
+    if (t == typeid(std::vector<std::string>)) return WriteListOf<std::string>(p), true;
+    if (t == typeid(std::vector<float>)) return WriteListOf<float>(p), true;
+    if (t == typeid(std::vector<std::int32_t>)) return WriteListOf<std::int32_t>(p), true;
+    return false;
+  }
+
   [[noreturn]] static void TooDeep() {
     throw std::runtime_error("objects nested deeper than " + std::to_string(DatabaseSerializer::kMaxDepth) +
                              " levels cannot be saved");
@@ -286,12 +377,17 @@ class SaveWriter {
     }
   }
 
-  rapidjson::StringBuffer buffer_;
+  JsonBuffer buffer_;
   JsonWriter writer_;
-  std::unordered_map<const void*, int> counts_;
-  std::unordered_map<const void*, int> ids_;
+  static thread_local std::size_t lastSize_;
+  std::unordered_map<const TypeInfo*, const ClassPlan*> plans_;
+  const TypeInfo* lastClass_ = nullptr;
+  const ClassPlan* lastPlan_ = nullptr;
+  std::unordered_map<const void*, Seen> counts_;
   int nextId_ = 1;
 };
+
+thread_local std::size_t SaveWriter::lastSize_ = 0;
 
 }  // namespace
 

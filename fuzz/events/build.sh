@@ -9,7 +9,7 @@ OUT=${OUT:-$ROOT/build/fuzz-events}
 SECONDS_TO_RUN=60
 if [ "${1:-}" = "--run" ]; then SECONDS_TO_RUN=${2:?--run needs a number of seconds}; fi
 mkdir -p "$OUT/corpus"
-clang++-14 -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \
+clang++-14 -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$ROOT" "$HERE/fuzz_bullet.cpp" "$ROOT/events/bullet.cpp" -o "$OUT/fuzz_bullet"
 cp "$HERE"/corpus/* "$OUT/corpus/"
 "$OUT/fuzz_bullet" -max_total_time="$SECONDS_TO_RUN" -max_len=512 "$OUT/corpus"

@@ -7,7 +7,7 @@ root=$(cd "$here/../.." && pwd)
 out=${OUT:-$root/build/fuzz-lang}
 mkdir -p "$out"
 CXX=${CXX:-clang++-14}
-flags="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$root $(pkg-config --cflags fribidi muparser)"
+flags="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$root $(pkg-config --cflags fribidi muparser)"
 $CXX $flags "$here/csv_fuzz.cpp" "$root/lang/csv_dictionary_reader.cpp" "$root/lang/dil_table.cpp" \
   "$root/lang/key_matcher.cpp" "$root/lang/arabic_shaper.cpp" $(pkg-config --libs fribidi) -o "$out/csv_fuzz"
 $CXX $flags "$here/expression_fuzz.cpp" "$root/vars/float_expression.cpp" $(pkg-config --libs muparser) -o "$out/expression_fuzz"
