@@ -61,6 +61,20 @@ std::unique_ptr<ClassPlan> Build(const engine::TypeInfo& cls) {
     plan->mayShare = plan->mayShare || m.mayShare;
     plan->byName.emplace(std::string_view(m.name), &m);
   }
+  // Names of an older saved form that a property still reads; a current member of the same
+  // name wins.
+  cls.ForEachProperty([&](const engine::PropertyInfo& p, const engine::TypeInfo& owner) {
+    if (p.saved || !p.readFromOlderSaves || !p.set || !Savable(*p.type) || plan->byName.count(p.name)) return;
+    MemberPlan m;
+    m.name = p.name;
+    m.type = p.type;
+    m.property = &p;
+    m.owner = &owner;
+    m.ownerIsSelf = &owner == &cls;
+    m.mayShare = MayShare(*m.type);
+    plan->olderMembers.push_back(std::move(m));
+  });
+  for (auto& m : plan->olderMembers) plan->byName.emplace(std::string_view(m.name), &m);
   return plan;
 }
 

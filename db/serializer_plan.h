@@ -33,6 +33,7 @@ struct MemberPlan {
 struct ClassPlan {
   const engine::TypeInfo* cls = nullptr;
   std::vector<MemberPlan> members;  // fields (base first), then saved properties
+  std::vector<MemberPlan> olderMembers;  // read when present, never written (older saved forms)
   std::unordered_map<std::string_view, const MemberPlan*> byName;
   std::size_t signature = 0;  // member count when built; the registry may grow members later
   bool isDataAsset = false;

@@ -163,6 +163,42 @@ TEST_F(SaveLoad, OwnPropertyValuesOfAUniqueItemSurviveASave) {
   EXPECT_TRUE(back->GetValue("sale")->boolValue());
 }
 
+// Saves written before a property's value became a variables reference carry all five typed
+// members beside "type", in that order; they still load, and "type" says which one counts.
+TEST_F(SaveLoad, OwnValuesInTheOlderSavedFormStillLoad) {
+  const std::string rest =
+      R"("colorValue":{"r":0.0,"g":0.0,"b":0.0,"a":1.0},"vector3Value":{"x":0.0,"y":0.0,"z":0.0},"hasBoolean":false})";
+  struct Case {
+    std::string value;
+    MKT_PropertyKind kind;
+  };
+  const Case cases[] = {
+      {R"({"type":"FLOAT","stringValue":"","floatValue":2.5,"boolValue":false,)" + rest, MKT_PropertyKind::FLOAT},
+      {R"({"type":"STRING","stringValue":"Red top","floatValue":-1.0,"boolValue":false,)" + rest, MKT_PropertyKind::STRING},
+      {R"({"type":"BOOLEAN","stringValue":"","floatValue":-1.0,"boolValue":true,)" + rest, MKT_PropertyKind::BOOLEAN},
+      {R"({"type":"COLOR","stringValue":"","floatValue":-1.0,"boolValue":false,"colorValue":{"r":1.0,"g":0.0,"b":0.5,"a":1.0},"vector3Value":{"x":0.0,"y":0.0,"z":0.0},"hasBoolean":false})",
+       MKT_PropertyKind::COLOR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto read = DB::DatabaseSerializer::Deserialize<MKT_Property>(R"({"key":"k","value":)" + c.value + "}");
+    ASSERT_TRUE(read);
+    const MKT_Property& p = *read;
+    EXPECT_EQ(p.value.type, c.kind);
+    switch (c.kind) {
+      case MKT_PropertyKind::FLOAT: EXPECT_FLOAT_EQ(p.value.floatValue(), 2.5f); break;
+      case MKT_PropertyKind::STRING: EXPECT_EQ(p.value.stringValue(), "Red top"); break;
+      case MKT_PropertyKind::BOOLEAN: EXPECT_TRUE(p.value.boolValue()); break;
+      case MKT_PropertyKind::COLOR: EXPECT_EQ(p.value.colorValue(), (engine::Color{1, 0, 0.5f, 1})); break;
+      default: break;
+    }
+    // Written again, it takes the current form and reads back the same.
+    const std::string again = DB::DatabaseSerializer::Serialize(p);
+    EXPECT_EQ(again.find("\"stringValue\""), std::string::npos) << again;
+    EXPECT_EQ(DB::DatabaseSerializer::Deserialize<MKT_Property>(again)->value.type, c.kind);
+  }
+}
+
 TEST(StarterSet, LoadsAndSeedsTheRealRegistry) {
   EXPECT_EXIT(
       {

@@ -55,12 +55,19 @@ void V_Referance::Reflect(engine::TypeBuilder<V_Referance>& t) {
       .Field("colorReferance", &R::colorReferance)
       .Field("vector3Referance", &R::vector3Referance)
       .Field("booleanReferance", &R::booleanReferance);
-  // Not saved: they are views of the typed references above.
-  t.Property("floatValue", &R::floatValue, &R::setFloatValue)
-      .Property("stringValue", &R::stringValue, &R::setStringValue)
-      .Property("colorValue", &R::colorValue, &R::setColorValue)
-      .Property("vector3Value", &R::vector3Value, &R::setVector3Value)
-      .Property("boolValue", &R::boolValue, &R::setBoolValue);
+  // Not saved: views of the typed references above. Set by name (authored data, and saves
+  // written before the value became a reference, which carry all five beside "type") they
+  // fill their reference without switching `type`, so "type" decides in any member order.
+  t.Property("floatValue", &R::floatValue, [](R& r, float v) { Write(r.floatReferance, v); })
+      .ReadFromOlderSaves()
+      .Property("stringValue", &R::stringValue, [](R& r, const std::string& v) { Write(r.stringReferance, v); })
+      .ReadFromOlderSaves()
+      .Property("colorValue", &R::colorValue, [](R& r, engine::Color v) { Write(r.colorReferance, v); })
+      .ReadFromOlderSaves()
+      .Property("vector3Value", &R::vector3Value, [](R& r, engine::Vector3 v) { Write(r.vector3Referance, v); })
+      .ReadFromOlderSaves()
+      .Property("boolValue", &R::boolValue, [](R& r, bool v) { Write(r.booleanReferance, v); })
+      .ReadFromOlderSaves();
 }
 
 }  // namespace Loom::VAR

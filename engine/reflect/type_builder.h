@@ -82,6 +82,11 @@ class TypeBuilder {
     info_.properties.push_back(std::move(p));
     return *this;
   }
+  // The last property added is read from older saves that carry it (never written).
+  TypeBuilder& ReadFromOlderSaves() {
+    if (!info_.properties.empty()) info_.properties.back().readFromOlderSaves = true;
+    return *this;
+  }
   // An operation every writer runs before reading the members (see TypeInfo::beforeSerialize).
   template <class C>
   TypeBuilder& BeforeSerialize(void (C::*m)()) {

@@ -33,6 +33,9 @@ struct PropertyInfo {
   std::function<void(const void* obj, void* out)> get;  // out: storage of `type`
   std::function<void(void* obj, const void* in)> set;   // empty for read-only properties
   bool saved = false;                                   // marked for the save serializer
+  // Not written, but read when a save has it: the member name of an older saved form that
+  // this property (its setter) still understands.
+  bool readFromOlderSaves = false;
 };
 
 struct MethodInfo {
