@@ -28,7 +28,8 @@ test('after a session the log holds no password, no key and no raw control chara
     assert.deepEqual(await c.emit('LOGIN', typedAsName, user.password), [{ error: 'invalid username or password' }]);
     assert.deepEqual(await c.emit('LOGIN', 'logan', wrong), [{ error: 'invalid username or password' }]);
     await c.emit('LOGIN', `evil\u001b[31m${typedAsName}\u0000`, 'x');
-    await c.emit('SETKEY', user.key.replace(/.$/, '0'));
+    // A wrong key: the real one with its last character changed (never to itself).
+    await c.emit('SETKEY', user.key.slice(0, -1) + (user.key.endsWith('0') ? '1' : '0'));
     const [, { key }] = await c.emit('LOGIN', 'logan', user.password);
     const hostile = [
       ['GET', '/games/\u001b[2J\u0008\u0000/'],
