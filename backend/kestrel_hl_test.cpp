@@ -79,6 +79,16 @@ class KestrelSession : public BackendServerTest {
     for (const auto& m : log->Messages()) EXPECT_EQ(m.text.find(key), std::string::npos) << m.text;
   }
 
+  // The server refuses `key`, asked on a connection of its own.
+  void ExpectRevoked(const std::string& key) {
+    auto* probe = MakeClient<Kestrel>("Probe");
+    ASSERT_TRUE(WaitConnected(*probe));
+    AckBox box;
+    probe->SETKEY(key, box.Callback());
+    ASSERT_TRUE(env->TickUntil([&] { return box.Calls() == 1; }));
+    EXPECT_EQ(box.error(), std::optional<std::string>("invalid key"));
+  }
+
   engine::GameObject *logged = nullptr, *notLogged = nullptr, *name = nullptr;
   engine::Text* label = nullptr;
   int loginEvents = 0, logoutEvents = 0, connectEvents = 0, disconnectEvents = 0, auths = 0;
@@ -192,25 +202,26 @@ TEST_F(KestrelSession, OldSavedRecordWithAKeyMovesItToSecretStorage) {
   EXPECT_FALSE(hl->isLogged());
 }
 
-TEST_F(KestrelSession, LogoutEndsTheSessionAndKeepsTheCookie) {
+// The key is a credential: logging out forgets it and the "auth_key" cookie at once, and the
+// server revokes it.
+TEST_F(KestrelSession, LogoutEndsTheSessionForgetsTheCookieAndRevokesTheKey) {
   auto* hl = MakeSession();
   ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
   hl->Login("google-leaver", "dev-google:leaver");
   ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
   const std::string key = hl->profile->key;
   hl->Logout();
-  ASSERT_TRUE(env->TickUntil([&] { return !hl->isLogged(); }));
+  EXPECT_FALSE(hl->isLogged());  // on the main thread: at once
   EXPECT_EQ(logoutEvents, 1);
   EXPECT_FALSE(hl->profile);
   EXPECT_FALSE(DB::Database::Instance()->kestrelProfile);
-  EXPECT_TRUE(env->secrets->secrets.empty());
+  EXPECT_FALSE(hl->Cookies.contains("auth_key"));
+  EXPECT_FALSE(env->secrets->secrets.contains(KestrelProfileStore::kSecretName));
   EXPECT_FALSE(logged->activeSelf());
   EXPECT_TRUE(notLogged->activeSelf());
-  EXPECT_EQ(*hl->Cookies.find("auth_key"), key);
-  // The server revoked the key.
-  auto who = Http(*hl, [&](RequestCallback cb) { hl->request("/test/echo", cb); });
-  ASSERT_TRUE(who);
-  EXPECT_TRUE(who->json()["user"].is_null());
+  // Once the server has revoked it, nothing about the key is kept.
+  ASSERT_TRUE(env->TickUntil([&] { return env->secrets->secrets.empty(); }));
+  ExpectRevoked(key);
 }
 
 TEST_F(KestrelSession, RunAsyncRunsInlineOnTheMainThreadAndQueuesElsewhere) {

@@ -230,6 +230,7 @@ TEST_F(KestrelServer, CallbackFailureIsAWarningWithoutTheLogLine) {
   EXPECT_EQ(log->Count(LogType::Info, "Kestrel GET : /games/"), 0);
 }
 
+// The caller hears of it: an operation never answered fails with its own error text.
 TEST_F(KestrelServer, UnansweredAcknowledgementExpiresWithoutStoppingFrames) {
   auto* k = MakeClient<Kestrel>("Slow", 0.5f);
   ASSERT_TRUE(WaitConnected(*k));
@@ -238,10 +239,13 @@ TEST_F(KestrelServer, UnansweredAcknowledgementExpiresWithoutStoppingFrames) {
   int frames = 0;
   ASSERT_TRUE(env->TickUntil([&] {
     ++frames;
-    return log->Count(LogType::Warning, "GET") >= 1;
+    return box.Calls() >= 1;
   }, 5s));
   EXPECT_GT(frames, 10);
-  EXPECT_EQ(box.Calls(), 0);
+  EXPECT_EQ(box.Calls(), 1);
+  EXPECT_EQ(box.error(), std::optional<std::string>(Kestrel::kNoAnswer));
+  EXPECT_TRUE(box.result().is_null());
+  EXPECT_GE(log->Count(LogType::Warning, "GET"), 1);
 }
 
 TEST_F(KestrelServer, ListenerRegistrationAcknowledgement) {
@@ -483,6 +487,8 @@ TEST_F(KestrelServer, MissingConnectionIsAnErrorAndNothingCrashes) {
   EXPECT_TRUE(log->WaitFor(LogType::Error, "no Socket.IO connection"));
   AckBox box;
   k->GET("/games/", box.Callback());
+  EXPECT_EQ(box.Calls(), 1);  // told at once: it was never sent
+  EXPECT_EQ(box.error(), std::optional<std::string>(Kestrel::kNotSent));
   auto t = k->ADD_LISTENER("/games/", "CHANGE", [](const Json&) {});
   EXPECT_EQ(t->index, 0);
   EXPECT_FALSE(k->connected());
