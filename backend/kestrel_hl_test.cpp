@@ -3,7 +3,11 @@
 // queue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -33,10 +37,12 @@ class KestrelSession : public BackendServerTest {
     label = name->AddComponent<engine::Text>();
   }
 
-  KestrelHL* MakeSession() {
+  // `server`: another server than the suite's (one that keeps its data across restarts).
+  KestrelHL* MakeSession(engine::net::testing::ServerProcess* server = nullptr) {
     auto* o = MakeObject("Session", true);
     auto* hl = o->AddComponent<KestrelHL>();
     Wire(o, hl, 5);
+    if (server) hl->socket->url = "ws://127.0.0.1:" + std::to_string(server->Port());
     hl->forLogged = {logged};
     hl->forNotLogged = {notLogged};
     hl->forUsername = {name};
@@ -80,13 +86,25 @@ class KestrelSession : public BackendServerTest {
   }
 
   // The server refuses `key`, asked on a connection of its own.
-  void ExpectRevoked(const std::string& key) {
-    auto* probe = MakeClient<Kestrel>("Probe");
+  void ExpectRevoked(const std::string& key, engine::net::testing::ServerProcess* server = nullptr) {
+    auto* probe = MakeClient<Kestrel>("Probe", 5, true);
+    if (server) probe->socket->url = "ws://127.0.0.1:" + std::to_string(server->Port());
+    probe->gameObject().SetActive(true);
     ASSERT_TRUE(WaitConnected(*probe));
     AckBox box;
     probe->SETKEY(key, box.Callback());
     ASSERT_TRUE(env->TickUntil([&] { return box.Calls() == 1; }));
     EXPECT_EQ(box.error(), std::optional<std::string>("invalid key"));
+  }
+
+  // A server of the test's own whose data (accounts, keys, the tree) survives a restart.
+  std::unique_ptr<engine::net::testing::ServerProcess> DurableServer() {
+    const auto dir = engine::DataFolder::Path() / "server-data";
+    std::filesystem::create_directories(dir);
+    auto server = std::make_unique<engine::net::testing::ServerProcess>(
+        std::vector<std::string>{"--test-mode", "--dev", "--data", dir.string()});
+    if (!server->Start()) ADD_FAILURE() << server->Error();
+    return server;
   }
 
   engine::GameObject *logged = nullptr, *notLogged = nullptr, *name = nullptr;
@@ -222,6 +240,118 @@ TEST_F(KestrelSession, LogoutEndsTheSessionForgetsTheCookieAndRevokesTheKey) {
   // Once the server has revoked it, nothing about the key is kept.
   ASSERT_TRUE(env->TickUntil([&] { return env->secrets->secrets.empty(); }));
   ExpectRevoked(key);
+}
+
+// Logged out while the server is down: the key, the record and the cookie go at once; the next
+// connection (even after a restart of the game) revokes the old key before anything queued
+// goes out, so a write queued meanwhile reaches a signed-out socket and is refused.
+TEST_F(KestrelSession, LogoutWhileOfflineRevokesTheOldKeyFirstOnTheNextConnection) {
+  auto server = DurableServer();
+  ASSERT_TRUE(server->Running());
+  auto* hl = MakeSession(server.get());
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  hl->Login("google-offline", "dev-google:offline");
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+  const std::string key = hl->profile->key;
+
+  server->Kill();
+  ASSERT_TRUE(env->TickUntil([&] { return !hl->isConnected; }));
+  hl->Logout();
+  EXPECT_FALSE(hl->isLogged());
+  EXPECT_FALSE(hl->profile);
+  EXPECT_FALSE(hl->Cookies.contains("auth_key"));
+  EXPECT_FALSE(DB::Database::Instance()->kestrelProfile);
+  EXPECT_FALSE(env->secrets->secrets.contains(KestrelProfileStore::kSecretName));
+  EXPECT_EQ(env->secrets->secrets[KestrelProfileStore::kRevokeSecretName], key + "\n");
+
+  // The game restarts before the server is back.
+  env->scene.Destroy(&hl->gameObject());
+  env->scene.Tick(1.0 / 60);
+  auto* again = MakeSession(server.get());
+  env->scene.Tick(1.0 / 60);
+  AckBox write;
+  again->UPDATE("/users/google-offline/notes/", Json{{"queued", 1}}, write.Callback());
+  ASSERT_TRUE(server->Start(server->Port())) << server->Error();
+  ASSERT_TRUE(env->TickUntil([&] { return write.Calls() == 1; }, 20s));
+  EXPECT_EQ(write.error(), std::optional<std::string>("forbidden"));
+  EXPECT_TRUE(env->TickUntil([&] { return env->secrets->secrets.empty(); }));
+  EXPECT_FALSE(again->isLogged());
+  ExpectRevoked(key, server.get());
+  // On the server: the old key signed in, was revoked, and only then came the write.
+  const std::string out = server->Output();
+  const auto setkey = out.find("SETKEY google-offline");
+  const auto logout = out.find("LOGOUT google-offline", setkey == std::string::npos ? 0 : setkey);
+  const auto update = out.find("UPDATE", logout == std::string::npos ? 0 : logout);
+  EXPECT_NE(setkey, std::string::npos) << out;
+  EXPECT_NE(logout, std::string::npos) << out;
+  EXPECT_NE(update, std::string::npos) << out;
+}
+
+// Server restarts with writes queued during each outage: on every reconnection the key goes
+// first, so each queued write is applied (never refused as "forbidden"); writes in flight at a
+// kill are told so (they may or may not have been applied); every write hears back once.
+TEST_F(KestrelSession, QueuedWritesGoAfterTheKeyAcrossTwentyServerRestarts) {
+  constexpr int kRestarts = 20;
+  const unsigned seed = std::random_device{}();
+  std::cout << "seed " << seed << std::endl;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto server = DurableServer();
+  ASSERT_TRUE(server->Running());
+  auto* hl = MakeSession(server.get());
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  hl->Login("google-restarts", "dev-google:restarts");
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+
+  struct Write {
+    std::string name;
+    bool queued;  // made while the server was down
+    AckBox box;
+  };
+  std::vector<std::unique_ptr<Write>> writes;
+  auto write = [&](bool queued) {
+    auto w = std::make_unique<Write>();
+    w->name = "w" + std::to_string(writes.size());
+    w->queued = queued;
+    hl->UPDATE("/users/google-restarts/notes/", Json{{w->name, static_cast<int>(writes.size())}}, w->box.Callback());
+    writes.push_back(std::move(w));
+  };
+  auto allHeard = [&] {
+    for (auto& w : writes)
+      if (w->box.Calls() == 0) return false;
+    return true;
+  };
+  for (int round = 0; round < kRestarts; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int i = std::uniform_int_distribution(0, 3)(random); i > 0; --i) write(false);  // in flight at the kill
+    server->Kill();
+    ASSERT_TRUE(env->TickUntil([&] { return !hl->isConnected; }));
+    for (int i = std::uniform_int_distribution(3, 20)(random); i > 0; --i) write(true);
+    ASSERT_TRUE(server->Start(server->Port())) << server->Error();
+    ASSERT_TRUE(env->TickUntil(allHeard, 20s));
+  }
+  AckBox read;
+  hl->GET("/users/google-restarts/notes/", read.Callback());
+  ASSERT_TRUE(env->TickUntil([&] { return read.Calls() == 1; }));
+  ASSERT_FALSE(read.error()) << *read.error();
+  const Json stored = read.result()["value"];
+  int applied = 0, lost = 0;
+  for (auto& w : writes) {
+    SCOPED_TRACE(w->name);
+    EXPECT_EQ(w->box.Calls(), 1);
+    if (!w->box.error()) {
+      EXPECT_TRUE(stored.contains(w->name));  // answered: applied
+      ++applied;
+    } else if (w->queued) {
+      ADD_FAILURE() << "a write queued during an outage failed: " << *w->box.error();
+    } else {
+      EXPECT_EQ(*w->box.error(), Kestrel::kConnectionLost);
+      ++lost;
+    }
+  }
+  std::cout << writes.size() << " writes: " << applied << " applied, " << lost << " lost with a connection"
+            << std::endl;
+  EXPECT_TRUE(hl->isLogged());
 }
 
 TEST_F(KestrelSession, RunAsyncRunsInlineOnTheMainThreadAndQueuesElsewhere) {

@@ -84,5 +84,42 @@ TEST(SocketIoPacket, EncodesEventsWithArgumentsInOrder) {
   for (const auto& c : cases) EXPECT_EQ(EncodeEvent(c.event, c.args, c.id), c.expected);
 }
 
+// One bad character costs one character: an unpaired surrogate escape (what JavaScript writes for
+// a lone surrogate) or a byte that is not UTF-8 becomes U+FFFD; everything else is kept.
+TEST(SocketIoPacket, UndecodableCharactersAreReplacedNotTheWholeText) {
+  struct Case {
+    std::string text;
+    std::size_t replaced;
+    Json expected;  // null: not JSON even after the repair
+  };
+  const std::string fffd = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {R"(["hi \ud800 there"])", 1, Json::array({"hi " + fffd + " there"})},
+      {R"(["\udc00"])", 1, Json::array({fffd})},
+      {R"(["\ud800\ud800"])", 2, Json::array({fffd + fffd})},
+      {R"(["\ud800x"])", 1, Json::array({fffd + "x"})},
+      {R"(["\ud83d\ude00"])", 0, Json::array({"\xF0\x9F\x98\x80"})},                    // a proper pair
+      {R"(["\\ud800"])", 0, Json::array({"\\ud800"})},                                   // an escaped backslash
+      {R"({"\ud800":1})", 1, Json::object({{fffd, 1}})},                                 // keys too
+      {"[\"a\xFF" "b\"]", 1, Json::array({"a" + fffd + "b"})},                             // not UTF-8
+      {"[\"\xED\xA0\x80\"]", 3, Json::array({fffd + fffd + fffd})},                      // an encoded surrogate
+      {"[\"\xC3\xA9\"]", 0, Json::array({"\xC3\xA9"})},                                  // é stays
+      {R"(["a\"\ud800"])", 1, Json::array({"a\"" + fffd})},
+      {R"([1,)", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t replaced = 99;
+    Json parsed = ParseReplacingUndecodable(c.text, &replaced);
+    if (c.expected.is_null()) {
+      EXPECT_TRUE(parsed.is_discarded());
+      continue;
+    }
+    ASSERT_FALSE(parsed.is_discarded());
+    EXPECT_EQ(parsed, c.expected);
+    EXPECT_EQ(replaced, c.replaced);
+  }
+}
+
 }  // namespace
 }  // namespace engine::net
