@@ -266,9 +266,11 @@ void KestrelHL::LoggedOutLook() {
 
 void KestrelHL::Reflect(engine::TypeBuilder<KestrelHL>& t) {
   // `profile`, the password property and the cookies stay out of reflection: they would show
-  // the login key and the password in object dumps.
+  // the login key and the password in object dumps. `Password` is set in the scene, so it is a
+  // field, but a secret one: never saved nor written into a dump.
   t.Field("Username", &KestrelHL::Username)
       .Field("Password", &KestrelHL::Password)
+      .Secret()
       .Field("UsernameInput", &KestrelHL::UsernameInput)
       .Field("PasswordInput", &KestrelHL::PasswordInput)
       .Field("forLogged", &KestrelHL::forLogged)

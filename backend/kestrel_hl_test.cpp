@@ -16,7 +16,9 @@
 #include "backend/kestrel_hl.h"
 #include "backend/kestrel_profile_store.h"
 #include "db/database.h"
+#include "engine/assets/json_fields.h"
 #include "engine/core/game_object.h"
+#include "engine/reflect/invoke.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/sign_in.h"
 #include "engine/ui/text.h"
@@ -147,6 +149,39 @@ TEST_F(KestrelSession, PasswordLoginAnnouncesOnceAndKeepsTheKeySecret) {
   auto who = Http(*hl, [&](RequestCallback cb) { hl->request("/test/echo", cb); });
   ASSERT_TRUE(who);
   EXPECT_EQ(who->json()["user"], "pwuser");
+}
+
+// The password is a field a scene sets, and nothing ever shows it: not the log (ours or the
+// server's), not a dump of the object, not the saved form, not a read by name.
+TEST_F(KestrelSession, ThePasswordIsInNoLogNoDumpAndNoSave) {
+  const std::string pw = "Pw-7f3c91-unique";
+  auto* hl = MakeSession();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  Register(*hl, "pwsecret", pw);
+  hl->Username.SetValue("pwsecret");
+  hl->Password.SetValue("wrong-" + pw);
+  hl->Login();
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Error, "invalid username or password") == 1; }));
+  hl->Password.SetValue(pw);
+  hl->Login();
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+  EXPECT_EQ(hl->password(), pw);  // the session itself still has it
+
+  const Json dump = engine::WriteJsonObject(hl->type(), static_cast<const void*>(hl),
+                                            [](const engine::Object*) { return Json(); });
+  EXPECT_TRUE(dump.contains("Username"));
+  EXPECT_FALSE(dump.contains("Password"));
+  EXPECT_EQ(dump.dump().find(pw), std::string::npos) << dump.dump();
+  EXPECT_THROW(engine::GetMember(*hl, "Password"), engine::CallError);
+  const engine::FieldInfo* field = hl->type().FindField("Password");
+  ASSERT_TRUE(field);
+  EXPECT_FALSE(field->saved);
+
+  hl->Logout();
+  ASSERT_TRUE(env->TickUntil([&] { return env->secrets->secrets.empty(); }));
+  EXPECT_EQ(SavedForm().find(pw), std::string::npos);
+  for (const auto& m : log->Messages()) EXPECT_EQ(m.text.find(pw), std::string::npos) << m.text;
+  EXPECT_EQ(server_->Output().find(pw), std::string::npos);
 }
 
 TEST_F(KestrelSession, FailedLoginGoesToSubscribersOrTheErrorLog) {
