@@ -296,6 +296,7 @@ void SocketIoSocket::HandleAck(const SioPacket& packet) {
   Json args = ParsePayload(packet.payload, "an acknowledgement");
   bool wellFormed = !args.is_discarded() && args.is_array();
   AckCallback callback;
+  AckFailure failed;
   std::string event;
   {
     std::lock_guard lock(mutex_);
@@ -304,6 +305,7 @@ void SocketIoSocket::HandleAck(const SioPacket& packet) {
       PendingAck& pending = pendingAcks_[id - firstAckId_];
       callback = std::move(pending.callback);
       pending.callback = nullptr;
+      failed = std::move(pending.failed);
       event = std::move(pending.event);
     }
     if (callback) --livePendingAcks_;
@@ -317,8 +319,11 @@ void SocketIoSocket::HandleAck(const SioPacket& packet) {
     return;
   }
   if (!wellFormed) {
-    Log::Warning("Socket.IO: acknowledgement " + std::to_string(*packet.id) + " of \"" + event +
-                 "\" is not a JSON array; callback dropped: " + std::string(packet.payload.substr(0, 200)));
+    // An answer came but cannot be read: the emit may well have been applied.
+    std::vector<Failure> failures{{std::move(failed), AckFailureKind::NoAnswer,
+                                   "acknowledgement " + std::to_string(*packet.id) + " of \"" + event +
+                                       "\" is not a JSON array: " + std::string(packet.payload.substr(0, 200))}};
+    Report(failures);
     return;
   }
   Guarded("acknowledgement", [&] { callback(std::move(args)); });
