@@ -10,6 +10,12 @@
 
 namespace Loom::Kestrel {
 
+namespace {
+// The server's word for a key it does not know (or no longer knows). Any other SETKEY error -
+// "too many attempts" from a rate limit, "server busy" - says nothing about the key itself.
+bool KeyRefused(const Error& error) { return error && *error == "invalid key"; }
+}  // namespace
+
 std::string KestrelHL::username() const {
   if (auto* input = UsernameInput.get()) return input->text();
   return Username.Value();
@@ -99,10 +105,11 @@ void KestrelHL::StartNext() {
     EmitFirst(
         "SETKEY", Json::array({old}), "Kestrel SETKEY",
         [this, old](const Error& error, const Json&) {
-          if (error) {
+          if (KeyRefused(error)) {
             engine::Log::Info("KestrelHL/revoke : the server no longer knows the old key");
             return Revoked(old);
           }
+          if (error) return StepUnanswered(*error);  // kept: tried again at the next connection
           EmitFirst(
               "LOGOUT", Json::array(), "Kestrel LOGOUT",
               [this, old](const Error& error, const Json&) {
@@ -161,9 +168,15 @@ void KestrelHL::StepUnanswered(const std::string& error) {
 
 void KestrelHL::Presented(const DB::KestrelProfile& presented, const Error& error) {
   engine::Log::Info("KestrelHL/setkey");
-  if (error) {
+  if (KeyRefused(error)) {
     engine::Log::Warning("KestrelHL/setkey : " + *error);
     EndSession(false);  // refused: nothing left to revoke
+    return;
+  }
+  if (error) {
+    // Not a verdict on the key (a rate limit, a busy server): logging out here would throw a
+    // good session away. It is presented again at the next connection.
+    engine::Log::Warning("KestrelHL/setkey : " + *error + "; the session is kept and presented again at the next connection");
     return;
   }
   if (isLogged_) return;  // a reconnection of a running session: nobody is told again

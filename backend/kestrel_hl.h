@@ -7,7 +7,8 @@
 // Order on every (re)connection: the connection holds back everything queued; first the keys
 // of sessions logged out while offline are revoked (SETKEY with the old key, then LOGOUT),
 // then the stored record's key is presented (SETKEY), and only after its answer does the rest
-// go out. So no queued write ever reaches the server ahead of the key.
+// go out. So no queued write ever reaches the server ahead of the key. Only "invalid key" ends
+// the session; another SETKEY error (a rate limit) keeps it for the next connection.
 //
 // Logout forgets the key, the record and the "auth_key" cookie at once, online or not; the
 // key is revoked on the server as the first thing of the current or the next connection (it

@@ -322,6 +322,39 @@ TEST_F(KestrelSession, LogoutWhileOfflineRevokesTheOldKeyFirstOnTheNextConnectio
   EXPECT_NE(update, std::string::npos) << out;
 }
 
+// Only "invalid key" is a verdict on the key. A SETKEY refused by a rate limit (here: another
+// client of the same address tried 30 wrong keys) keeps the session, the record and its key.
+TEST_F(KestrelSession, ARateLimitedKeyIsNotALogout) {
+  auto server = DurableServer();
+  ASSERT_TRUE(server->Running());
+  auto* hl = MakeSession(server.get());
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isConnected; }));
+  hl->Login("google-limited", "dev-google:limited");
+  ASSERT_TRUE(env->TickUntil([&] { return hl->isLogged(); }));
+  const std::string key = hl->profile->key;
+
+  auto* flood = MakeClient<Kestrel>("Flood", 5, true);
+  flood->socket->url = "ws://127.0.0.1:" + std::to_string(server->Port());
+  flood->gameObject().SetActive(true);
+  ASSERT_TRUE(WaitConnected(*flood));
+  Error last;
+  for (int i = 0; i < 40 && last != std::optional<std::string>("too many attempts"); ++i) {
+    AckBox box;
+    flood->SETKEY("wrong" + std::to_string(i), box.Callback());
+    ASSERT_TRUE(env->TickUntil([&] { return box.Calls() == 1; }));
+    last = box.error();
+  }
+  ASSERT_EQ(last, std::optional<std::string>("too many attempts"));
+
+  ASSERT_TRUE(Hook(*hl, "TEST_DISCONNECT", Json::array()));
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Warning, "KestrelHL/setkey : too many attempts") == 1; }));
+  env->TickFor(100ms);
+  EXPECT_TRUE(hl->isLogged());
+  EXPECT_EQ(logoutEvents, 0);
+  ASSERT_TRUE(DB::Database::Instance()->kestrelProfile);
+  EXPECT_EQ(env->secrets->secrets[KestrelProfileStore::kSecretName], key);
+}
+
 // Server restarts with writes queued during each outage: on every reconnection the key goes
 // first, so each queued write is applied (never refused as "forbidden"); writes in flight at a
 // kill are told so (they may or may not have been applied); every write hears back once.
