@@ -403,7 +403,7 @@ TEST_F(KestrelSession, QueuedWritesGoAfterTheKeyAcrossTwentyServerRestarts) {
   ASSERT_TRUE(env->TickUntil([&] { return read.Calls() == 1; }));
   ASSERT_FALSE(read.error()) << *read.error();
   const Json stored = read.result()["value"];
-  int applied = 0, lost = 0;
+  int applied = 0, lost = 0, lostYetApplied = 0;
   for (auto& w : writes) {
     SCOPED_TRACE(w->name);
     EXPECT_EQ(w->box.Calls(), 1);
@@ -415,10 +415,11 @@ TEST_F(KestrelSession, QueuedWritesGoAfterTheKeyAcrossTwentyServerRestarts) {
     } else {
       EXPECT_EQ(*w->box.error(), Kestrel::kConnectionLost);
       ++lost;
+      if (stored.contains(w->name)) ++lostYetApplied;  // why the docs say "may have been applied"
     }
   }
-  std::cout << writes.size() << " writes: " << applied << " applied, " << lost << " lost with a connection"
-            << std::endl;
+  std::cout << writes.size() << " writes: " << applied << " applied, " << lost << " lost with a connection ("
+            << lostYetApplied << " of them applied all the same)" << std::endl;
   EXPECT_TRUE(hl->isLogged());
 }
 
