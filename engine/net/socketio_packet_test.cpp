@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace engine::net {
 namespace {
 
@@ -119,6 +123,36 @@ TEST(SocketIoPacket, UndecodableCharactersAreReplacedNotTheWholeText) {
     EXPECT_EQ(parsed, c.expected);
     EXPECT_EQ(replaced, c.replaced);
   }
+}
+
+// Over random strings of escapes, quotes and bytes: text that already is JSON is never touched,
+// and whatever the repair gives out is valid UTF-8 (nlohmann's writer accepts every string).
+TEST(SocketIoPacket, TheRepairNeverTouchesValidJsonAndAlwaysGivesUtf8) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::vector<std::string> pieces = {"a", "\\\\", "\\\"", "\\n", "\\u0041", "\\ud800", "\\udc00", "\\ud83d\\ude00",
+                                           "\xC3\xA9", "\xFF", "\xED\xA0\x80", "\xF0\x9F\x98\x80", "\xE2\x82", "u", "\\"};
+  int rescued = 0;
+  for (int i = 0; i < 10000; ++i) {
+    std::string text = "[\"";
+    for (int n = std::uniform_int_distribution(0, 8)(random); n > 0; --n)
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    text += "\"]";
+    std::size_t replaced = 0;
+    const std::string repaired = ReplaceUndecodable(text, &replaced);
+    Json original = Json::parse(text, nullptr, false);
+    if (!original.is_discarded()) {
+      ASSERT_EQ(replaced, 0u) << text;
+      ASSERT_EQ(repaired, text);
+    }
+    Json parsed = ParseReplacingUndecodable(text);
+    if (!parsed.is_discarded()) {
+      ASSERT_NO_THROW((void)parsed.dump()) << text;  // dump() throws on bytes that are not UTF-8
+      if (original.is_discarded()) ++rescued;
+    }
+  }
+  EXPECT_GT(rescued, 1000);  // the strings exercise the repair, not only the fast path
 }
 
 }  // namespace
