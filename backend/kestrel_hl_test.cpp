@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <sstream>
@@ -360,7 +361,9 @@ TEST_F(KestrelSession, ARateLimitedKeyIsNotALogout) {
 // kill are told so (they may or may not have been applied); every write hears back once.
 TEST_F(KestrelSession, QueuedWritesGoAfterTheKeyAcrossTwentyServerRestarts) {
   constexpr int kRestarts = 20;
-  const unsigned seed = std::random_device{}();
+  // TEST_SEED=N replays a run.
+  const char* fixed = std::getenv("TEST_SEED");
+  const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
   std::cout << "seed " << seed << std::endl;
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,7 +129,9 @@ TEST(SocketIoPacket, UndecodableCharactersAreReplacedNotTheWholeText) {
 // Over random strings of escapes, quotes and bytes: text that already is JSON is never touched,
 // and whatever the repair gives out is valid UTF-8 (nlohmann's writer accepts every string).
 TEST(SocketIoPacket, TheRepairNeverTouchesValidJsonAndAlwaysGivesUtf8) {
-  const unsigned seed = std::random_device{}();
+  // TEST_SEED=N replays a run.
+  const char* fixed = std::getenv("TEST_SEED");
+  const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   const std::vector<std::string> pieces = {"a", "\\\\", "\\\"", "\\n", "\\u0041", "\\ud800", "\\udc00", "\\ud83d\\ude00",
