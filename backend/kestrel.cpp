@@ -25,6 +25,16 @@ Error AckError(const Json& ack) {
   return it->dump();
 }
 
+const char* FailureText(engine::net::SocketIoSocket::AckFailureKind kind) {
+  using Kind = engine::net::SocketIoSocket::AckFailureKind;
+  switch (kind) {
+    case Kind::ConnectionLost: return Kestrel::kConnectionLost;
+    case Kind::NoAnswer: return Kestrel::kNoAnswer;
+    case Kind::NotSent: return Kestrel::kNotSent;
+  }
+  return Kestrel::kNoAnswer;
+}
+
 }  // namespace
 
 Kestrel::Kestrel() = default;
@@ -63,6 +73,7 @@ void Kestrel::Open() {
   }
   hooked_ = true;
   auto& s = manager_->Socket();
+  if (HoldsQueueOnConnect()) s.SetHoldOnConnect(true);
   s.OnConnect([this](bool) { HandleConnect(); });
   s.OnDisconnect([this](bool first, const std::string&) { HandleDisconnect(first); });
   s.On("error", [](const Json& args) { engine::Log::Warning("Kestrel error : " + args.dump()); });
@@ -151,13 +162,18 @@ Kestrel::EventCallbackMap Kestrel::EventCallbacks() const {
 
 // --- Realtime data operations ---
 
-void Kestrel::EmitForObject(const char* event, Json args, std::string logLine, GetCallback callback) {
+void Kestrel::EmitForObject(const char* event, Json args, std::string logLine, GetCallback callback, bool first,
+                            std::function<void(const std::string&)> unanswered) {
   auto* s = Socket();
   if (!s) {
     engine::Log::Warning(std::string("Kestrel ") + event + " : no connection; not sent");
+    if (unanswered) unanswered(kNotSent);
+    else if (callback) callback(std::string(kNotSent), Json());
     return;
   }
-  s->Emit(event, std::move(args), [event, logLine = std::move(logLine), callback = std::move(callback)](Json ack) {
+  // Both callbacks share the caller's callback: exactly one of them runs.
+  auto shared = std::make_shared<GetCallback>(std::move(callback));
+  auto answered = [event, logLine, shared](Json ack) {
     try {
       Error error = AckError(ack);
       Json result;
@@ -168,12 +184,38 @@ void Kestrel::EmitForObject(const char* event, Json args, std::string logLine, G
                                    " : the acknowledgement's result is not a JSON object: " + ack[1].dump());
         result = std::move(ack[1]);
       }
-      if (callback) callback(error, result);
+      if (*shared) (*shared)(error, result);
       engine::Log::Info(logLine);
     } catch (const std::exception& e) {
       engine::Log::Warning(e.what());
     }
-  });
+  };
+  auto failed = [event, shared, unanswered = std::move(unanswered)](engine::net::SocketIoSocket::AckFailureKind kind,
+                                                                   const std::string& reason) {
+    engine::Log::Warning(std::string("Kestrel ") + event + " : " + reason);
+    try {
+      if (unanswered) unanswered(FailureText(kind));
+      else if (*shared) (*shared)(std::string(FailureText(kind)), Json());
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("Kestrel ") + event + " : " + e.what());
+    }
+  };
+  if (first) s->EmitFirst(event, std::move(args), std::move(answered), std::move(failed));
+  else s->Emit(event, std::move(args), std::move(answered), std::move(failed));
+}
+
+void Kestrel::EmitFirst(const char* event, Json args, std::string logLine, GetCallback answered,
+                        std::function<void(const std::string&)> unanswered) {
+  EmitForObject(event, std::move(args), std::move(logLine), std::move(answered), true, std::move(unanswered));
+}
+
+void Kestrel::ReleaseQueued() {
+  if (auto* s = Socket()) s->Release();
+}
+
+bool Kestrel::SocketConnected() const {
+  auto* s = Socket();
+  return s && s->Connected();
 }
 
 void Kestrel::GET(const std::string& path, GetCallback callback) {
@@ -214,27 +256,39 @@ void Kestrel::LOGOUT(LogoutCallback callback) {
   auto* s = Socket();
   if (!s) {
     engine::Log::Warning("Kestrel LOGOUT : no connection; not sent");
+    if (callback) callback(std::string(kNotSent), false);
     return;
   }
-  s->Emit("LOGOUT", Json::array(), [callback = std::move(callback)](Json ack) {
-    try {
-      Error error = AckError(ack);
-      bool deleted = false;
-      if (ack.size() >= 2 && ack[1].is_object()) {
-        auto it = ack[1].find("delete");
-        if (it != ack[1].end()) {
-          if (it->is_boolean())
-            deleted = it->get<bool>();
-          else
-            engine::Log::Warning("Kestrel LOGOUT : \"delete\" is not a boolean: " + it->dump());
+  auto shared = std::make_shared<LogoutCallback>(std::move(callback));
+  s->Emit(
+      "LOGOUT", Json::array(),
+      [shared](Json ack) {
+        try {
+          Error error = AckError(ack);
+          bool deleted = false;
+          if (ack.size() >= 2 && ack[1].is_object()) {
+            auto it = ack[1].find("delete");
+            if (it != ack[1].end()) {
+              if (it->is_boolean())
+                deleted = it->get<bool>();
+              else
+                engine::Log::Warning("Kestrel LOGOUT : \"delete\" is not a boolean: " + it->dump());
+            }
+          }
+          if (*shared) (*shared)(error, deleted);
+          engine::Log::Info("Kestrel LOGOUT");
+        } catch (const std::exception& e) {
+          engine::Log::Warning(std::string("Kestrel LOGOUT : ") + e.what());
         }
-      }
-      if (callback) callback(error, deleted);
-      engine::Log::Info("Kestrel LOGOUT");
-    } catch (const std::exception& e) {
-      engine::Log::Warning(std::string("Kestrel LOGOUT : ") + e.what());
-    }
-  });
+      },
+      [shared](engine::net::SocketIoSocket::AckFailureKind kind, const std::string& reason) {
+        engine::Log::Warning("Kestrel LOGOUT : " + reason);
+        try {
+          if (*shared) (*shared)(std::string(FailureText(kind)), false);
+        } catch (const std::exception& e) {
+          engine::Log::Warning(std::string("Kestrel LOGOUT : ") + e.what());
+        }
+      });
 }
 
 // --- Listeners ---

@@ -11,6 +11,10 @@
 // callback runs in the frame loop; a transport failure is resent every 0.5 s until it gets an
 // answer or this component's object is hidden or destroyed.
 //
+// Every realtime operation's callback runs exactly once: with the server's answer, or with an
+// error when none can come (see kConnectionLost and its neighbours: the connection dropped after
+// the operation was sent, no answer in time, or it could not be sent at all).
+//
 // Destroying the component closes its connection, so no callback runs into a dead client.
 #pragma once
 
@@ -102,15 +106,33 @@ class Kestrel : public engine::Component {
   // How long a resend waits after a transport failure.
   static constexpr double kRetrySeconds = 0.5;
 
+  // Error texts of operations the server never answered. The first two may have been applied
+  // (the operation was sent); the last one was not (it never left this client).
+  static constexpr const char* kConnectionLost = "connection lost before the answer";
+  static constexpr const char* kNoAnswer = "no answer in time";
+  static constexpr const char* kNotSent = "not sent";
+
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
 
   static void Reflect(engine::TypeBuilder<Kestrel>& t);
 
+ protected:
+  // A session (KestrelHL) presents its key before anything else on each connection: when this
+  // is true, every (re)connection holds back what is queued until ReleaseQueued().
+  virtual bool HoldsQueueOnConnect() const { return false; }
+  // Sent ahead of what the connection holds back. `answered` gets the decoded answer;
+  // `unanswered` gets the error text instead when none came (one of the k* texts above).
+  void EmitFirst(const char* event, Json args, std::string logLine, GetCallback answered,
+                 std::function<void(const std::string& error)> unanswered);
+  void ReleaseQueued();
+  bool SocketConnected() const;
+
  private:
   // Emits `event` and decodes its acknowledgement into (error, object result).
-  void EmitForObject(const char* event, Json args, std::string logLine, GetCallback callback);
+  void EmitForObject(const char* event, Json args, std::string logLine, GetCallback callback, bool first = false,
+                     std::function<void(const std::string& error)> unanswered = nullptr);
   void HandleConnect();
   void HandleDisconnect(bool first);
   void HandleEvent(const Json& args);

@@ -4,6 +4,16 @@
 // the player is authenticated, switches object groups between their logged-in and logged-out
 // look, and runs work on the main thread.
 //
+// Order on every (re)connection: the connection holds back everything queued; first the keys
+// of sessions logged out while offline are revoked (SETKEY with the old key, then LOGOUT),
+// then the stored record's key is presented (SETKEY), and only after its answer does the rest
+// go out. So no queued write ever reaches the server ahead of the key. Only "invalid key" ends
+// the session; another SETKEY error (a rate limit) keeps it for the next connection.
+//
+// Logout forgets the key, the record and the "auth_key" cookie at once, online or not; the
+// key is revoked on the server as the first thing of the current or the next connection (it
+// waits in secret storage until then, across restarts).
+//
 // Threads: acknowledgements and connection changes arrive on the connection's I/O thread.
 // Everything that touches scene objects, subscribers, the Database or `profile` is moved to
 // the main thread with RunAsync; the queue (`asenk`) is the only structure shared with the
@@ -15,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,9 +90,23 @@ class KestrelHL : public Kestrel {
 
   static void Reflect(engine::TypeBuilder<KestrelHL>& t);
 
+ protected:
+  bool HoldsQueueOnConnect() const override { return true; }
+
  private:
   void Authenticated(const DB::KestrelProfile& p);
   void LoggedOutLook();
+  // The next step of a connection's start (revoke, present, release); any thread.
+  void StartNext();
+  void Revoked(const std::string& key);
+  void StepUnanswered(const std::string& error);
+  void Presented(const DB::KestrelProfile& presented, const Error& error);
+  void EndSession(bool revoke);
+
+  mutable std::mutex startLock_;               // guards the three below
+  std::vector<std::string> revoke_;            // keys still to revoke (mirrored in secret storage)
+  std::optional<DB::KestrelProfile> present_;  // the record to present at the next step
+  bool stepOut_ = false;                       // a step's answer is awaited
 
   std::atomic<bool> isLogged_{false};
   std::atomic<std::thread::id> mainThread_{};

@@ -35,4 +35,30 @@ std::shared_ptr<DB::KestrelProfile> KestrelProfileStore::Load() {
   return out;
 }
 
+void KestrelProfileStore::SaveRevocations(const std::vector<std::string>& keys) {
+  if (keys.empty()) {
+    if (!engine::SecretStorage::Delete(kRevokeSecretName))
+      engine::Log::Warning("KestrelHL/the list of keys to revoke could not be deleted");
+    return;
+  }
+  std::string text;
+  for (const auto& k : keys) text += k + "\n";
+  if (!engine::SecretStorage::Store(kRevokeSecretName, text))
+    engine::Log::Warning("KestrelHL/the list of keys to revoke could not be stored; a restart forgets it");
+}
+
+std::vector<std::string> KestrelProfileStore::LoadRevocations() {
+  std::vector<std::string> keys;
+  auto text = engine::SecretStorage::Read(kRevokeSecretName);
+  if (!text) return keys;
+  std::size_t at = 0;
+  while (at < text->size()) {
+    std::size_t end = text->find('\n', at);
+    if (end == std::string::npos) end = text->size();
+    if (end > at) keys.push_back(text->substr(at, end - at));
+    at = end + 1;
+  }
+  return keys;
+}
+
 }  // namespace Loom::Kestrel

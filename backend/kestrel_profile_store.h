@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "db/kestrel_profile.h"
 
@@ -19,6 +21,12 @@ class KestrelProfileStore {
   static void Save(const std::shared_ptr<const DB::KestrelProfile>& profile);
   // The stored record completed with its key; null when there is no record.
   static std::shared_ptr<DB::KestrelProfile> Load();
+
+  // Keys of sessions that were logged out while offline and still have to be revoked on the
+  // server; kept in secret storage too (one per line), so a restart still revokes them.
+  static constexpr const char* kRevokeSecretName = "kestrel.revoke_keys";
+  static void SaveRevocations(const std::vector<std::string>& keys);
+  static std::vector<std::string> LoadRevocations();
 };
 
 }  // namespace Loom::Kestrel

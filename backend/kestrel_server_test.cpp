@@ -6,6 +6,7 @@
 #include "backend/backend_test_fixture.h"
 #include "backend/kestrel_paths.h"
 #include "engine/core/game_object.h"
+#include "engine/net/http_client.h"
 #include "engine/render/texture.h"
 
 namespace Loom::Kestrel::testing {
@@ -130,6 +131,74 @@ struct Shape {
   Json result;
 };
 
+// One player's unpaired surrogate ("hi \ud800 there", which JavaScript keeps and writes as that
+// escape) must not cost the receiver an acknowledgement, an event or their mailbox: whatever the
+// server does with it (refuse, repair, store), the receiver's reads keep working and show at
+// most U+FFFD in its place; and when the server does send such text, the reader replaces it.
+TEST_F(KestrelServer, AnUnpairedSurrogateCostsOneCharacterNotTheAnswer) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  auto* sender = MakeClient<Kestrel>("Sender");
+  auto* receiver = MakeClient<Kestrel>("Receiver");
+  ASSERT_TRUE(WaitConnected(*sender));
+  ASSERT_TRUE(WaitConnected(*receiver));
+  AckBox login;
+  sender->LOGIN("google-sur-a", "dev-google:sur-a", login.Callback());
+  ASSERT_TRUE(env->TickUntil([&] { return login.Calls() == 1; }));
+  ASSERT_FALSE(login.error());
+  const std::string senderKey = login.result()["key"].get<std::string>();
+  SignIn(*receiver, "sur-b");
+
+  // Sent as raw JSON text: our own writer could not produce a lone surrogate.
+  engine::net::HttpClient http;
+  auto send = [&](const std::string& body) {
+    std::optional<engine::net::HttpResponse> got;
+    http.PostJson(HttpUrl() + "/store-api/client/message/send", body, {{"Cookie", "auth_key=" + senderKey + "; "}},
+                  [&](const engine::net::HttpResponse& r) { got = r; });
+    EXPECT_TRUE(env->TickUntil([&] {
+      http.Poll();
+      return got.has_value();
+    }));
+    return got;
+  };
+  auto bad = send(R"({"to":"google-sur-b","message":"hi \ud800 there"})");
+  ASSERT_TRUE(bad);
+  ASSERT_FALSE(bad->transportFailed);
+  auto good = send(R"({"to":"google-sur-b","message":"plain"})");
+  ASSERT_TRUE(good && !good->error);
+
+  for (int read = 0; read < 2; ++read) {
+    AckBox mailbox;
+    receiver->GET("/messages/", mailbox.Callback());
+    ASSERT_TRUE(env->TickUntil([&] { return mailbox.Calls() == 1; }));
+    ASSERT_FALSE(mailbox.error());
+    std::vector<std::string> texts;
+    const Json box = mailbox.result()["value"]["google-sur-a"]["google-sur-b"];
+    for (const auto& [id, m] : box.items()) texts.push_back(m["message"].get<std::string>());
+    if (bad->error) {
+      EXPECT_EQ(texts, (std::vector<std::string>{"plain"}));  // refused: only the good one
+    } else {
+      EXPECT_EQ(texts, (std::vector<std::string>{"hi " + fffd + " there", "plain"}));
+    }
+  }
+
+  // The server sending such text itself, in an answer and in an event.
+  AckBox odd;
+  receiver->GET("/__test/ack/lone-surrogate/", odd.Callback());
+  ASSERT_TRUE(env->TickUntil([&] { return odd.Calls() == 1; }));
+  EXPECT_FALSE(odd.error());
+  EXPECT_EQ(odd.result(), (Json{{"value", "hi " + fffd + " there"}}));
+  EXPECT_GE(log->Count(LogType::Warning, "undecodable character(s) in an acknowledgement replaced with U+FFFD"), 1);
+  Reports reports;
+  receiver->ON("/games/", LISTENER_TYPE::CHILD_ADD, reports.Callback());
+  ASSERT_TRUE(env->TickUntil([&] { return reports.size() >= 1; }));  // the initial read
+  const std::size_t before = reports.size();
+  ASSERT_TRUE(Hook(*receiver, "TEST_EMIT", Json::array({"event-lone-surrogate", "/games/"})));
+  ASSERT_TRUE(env->TickUntil([&] { return reports.size() == before + 1; }));
+  EXPECT_EQ(reports.at(before).referance, (Json{{"message", "hi " + fffd + " there"}}));
+  EXPECT_EQ(reports.at(before).key, std::optional<std::string>("k1"));
+  EXPECT_GE(log->Count(LogType::Warning, "undecodable character(s) in an event replaced with U+FFFD"), 1);
+}
+
 TEST_F(KestrelServer, AcknowledgementShapes) {
   auto* k = MakeClient<Kestrel>();
   ASSERT_TRUE(WaitConnected(*k));
@@ -230,6 +299,7 @@ TEST_F(KestrelServer, CallbackFailureIsAWarningWithoutTheLogLine) {
   EXPECT_EQ(log->Count(LogType::Info, "Kestrel GET : /games/"), 0);
 }
 
+// The caller hears of it: an operation never answered fails with its own error text.
 TEST_F(KestrelServer, UnansweredAcknowledgementExpiresWithoutStoppingFrames) {
   auto* k = MakeClient<Kestrel>("Slow", 0.5f);
   ASSERT_TRUE(WaitConnected(*k));
@@ -238,10 +308,13 @@ TEST_F(KestrelServer, UnansweredAcknowledgementExpiresWithoutStoppingFrames) {
   int frames = 0;
   ASSERT_TRUE(env->TickUntil([&] {
     ++frames;
-    return log->Count(LogType::Warning, "GET") >= 1;
+    return box.Calls() >= 1;
   }, 5s));
   EXPECT_GT(frames, 10);
-  EXPECT_EQ(box.Calls(), 0);
+  EXPECT_EQ(box.Calls(), 1);
+  EXPECT_EQ(box.error(), std::optional<std::string>(Kestrel::kNoAnswer));
+  EXPECT_TRUE(box.result().is_null());
+  EXPECT_GE(log->Count(LogType::Warning, "GET"), 1);
 }
 
 TEST_F(KestrelServer, ListenerRegistrationAcknowledgement) {
@@ -483,6 +556,8 @@ TEST_F(KestrelServer, MissingConnectionIsAnErrorAndNothingCrashes) {
   EXPECT_TRUE(log->WaitFor(LogType::Error, "no Socket.IO connection"));
   AckBox box;
   k->GET("/games/", box.Callback());
+  EXPECT_EQ(box.Calls(), 1);  // told at once: it was never sent
+  EXPECT_EQ(box.error(), std::optional<std::string>(Kestrel::kNotSent));
   auto t = k->ADD_LISTENER("/games/", "CHANGE", [](const Json&) {});
   EXPECT_EQ(t->index, 0);
   EXPECT_FALSE(k->connected());

@@ -2,14 +2,16 @@
 # Acknowledged Socket.IO round trips: our client vs socket.io-client@2, same server, same run.
 # Builds the benchmark, starts the reference server on a free port, warms it up, runs every case
 # for both clients, prints a table and ends with one line for the sequential case:
-#   roundtrips_per_s ours=N js=M ratio=R
-# "ours" is our client with its I/O thread and the main thread on cores of their own
-# (net_roundtrip_bench --own-cores);
-# "ours/any-core" leaves placement to the scheduler, "ours/frame" drains once per frame as the
-# game does. It also runs net_raw_ws_probe (one blocking thread, hand-made frames) as the floor
+#   roundtrips_per_s ours=N js=M ratio=R placement=any-core
+# "ours" is our client as the game runs it: the default thread placement (SocketIoThreadSettings,
+# no processor chosen: the scheduler places both threads). "ours/own-cores" pins the I/O thread
+# and the stand-in main thread to processors of their own (net_roundtrip_bench --own-cores),
+# printed beside it; "ours/frame" drains once per frame as the game does. It also runs net_raw_ws_probe (one blocking thread, hand-made frames) as the floor
 # the server and loopback allow (for 100 clients: 100 connections in one epoll loop).
 # With four processors or more, the server runs on the first and every client on the rest.
-# Env: BUILD_DIR (default build/default), SECONDS_PER_CASE (default 3), FRAME_US (default 1000).
+# Env: BUILD_DIR (default build/default), SECONDS_PER_CASE (default 3), FRAME_US (default 1000),
+# BUSY (default 0): that many busy loops on the clients' processors for the length of the run,
+# to see the figures on a loaded host.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,7 +27,9 @@ if [ ! -d "$root/server/node_modules/socket.io-client" ]; then (cd "$root/server
 
 work=$(mktemp -d)
 server_pid=""
+busy_pids=()
 cleanup() {
+  for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -67,20 +71,33 @@ row() { printf '%-14s %-12s %12s %16s\n' "$1" "$2" "$(field roundtrips_per_s "$3
 "${on_clients[@]}" "$probe" "$port" 1 1 >/dev/null
 "${on_clients[@]}" "$probe" "$port" 10 1 >/dev/null
 
+# A loaded host on demand: busy loops on the clients' processors, each ended by `timeout` at the
+# latest when the whole run would be over, and by the cleanup before that.
+busy=${BUSY:-0}
+if [ "$busy" -gt 0 ]; then
+  limit=$(( seconds * 20 + 60 ))
+  for _ in $(seq 1 "$busy"); do
+    "${on_clients[@]}" timeout "$limit" bash -c 'while :; do :; done' &
+    busy_pids+=($!)
+  done
+  echo "host loaded with $busy busy loop(s)" >&2
+fi
+
 printf '%-14s %-12s %12s %16s\n' client case roundtrips/s cpu_us/roundtrip >&2
 declare -A rate
 for mode in sequential inflight10 clients100; do
-  ours=$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" --own-cores | tail -n 1)
-  anycore=$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" | tail -n 1)
+  ours=$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" | tail -n 1)
+  owncores=$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" --own-cores | tail -n 1)
   js=$("${on_clients[@]}" node "$root/bench/net/js_client.js" "$url" "$mode" "$seconds" | tail -n 1)
   rate[ours_$mode]=$(field roundtrips_per_s "$ours")
+  rate[owncores_$mode]=$(field roundtrips_per_s "$owncores")
   rate[js_$mode]=$(field roundtrips_per_s "$js")
   row ours "$mode" "$ours"
-  row ours/any-core "$mode" "$anycore"
+  row ours/own-cores "$mode" "$owncores"
   row js "$mode" "$js"
   if [ "$mode" != sequential ]; then
     # The game drains its queue once per frame; hand-offs are then batched per frame.
-    row ours/frame "$mode" "$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" "$frame_us" --own-cores | tail -n 1)"
+    row ours/frame "$mode" "$("${on_clients[@]}" "$bench" "$url" "$mode" "$seconds" "$frame_us" | tail -n 1)"
   fi
   # What the server and loopback allow: one thread, hand-made frames, no JSON, no hand-off
   # (blocking reads on one connection; epoll_wait over the 100).
@@ -92,5 +109,9 @@ for mode in sequential inflight10 clients100; do
 done
 
 ours=${rate[ours_sequential]}
+own=${rate[owncores_sequential]}
 js=${rate[js_sequential]}
-echo "roundtrips_per_s ours=$ours js=$js ratio=$(awk -v a="$ours" -v b="$js" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
+echo "sequential ours/own-cores=$own ratio=$(ratio "$own" "$js") (pinned, for comparison)" >&2
+# The headline: the client as the game runs it, in its default placement.
+echo "roundtrips_per_s ours=$ours js=$js ratio=$(ratio "$ours" "$js") placement=any-core"

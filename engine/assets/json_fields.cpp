@@ -318,7 +318,9 @@ Json WriteJsonObject(const TypeInfo& type, const void* obj, const RefWriter& ref
   void* self = const_cast<void*>(obj);
   type.BeforeSerialize(self);
   type.ForEachField([&](const FieldInfo& f, const TypeInfo& owner) {
-    out[f.name] = WriteJsonValue(*f.type, f.address(type.CastTo(self, owner)), refs);
+    Json value = WriteJsonValue(*f.type, f.address(type.CastTo(self, owner)), refs);
+    // A secret's references are still reported (`refs` sees them), its value never appears.
+    if (!f.secret) out[f.name] = std::move(value);
   });
   type.ForEachProperty([&](const PropertyInfo& p, const TypeInfo& owner) {
     if (!p.type->makeDefault) return;

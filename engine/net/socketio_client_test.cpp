@@ -217,6 +217,104 @@ TEST(SocketIoClient, ReconnectsAfterADropAndDeliversWhatWasEmittedMeanwhile) {
   EXPECT_EQ(peer.Connections(), 2);
 }
 
+// What an emit heard back, safe to read from the test thread.
+struct Outcome {
+  SocketIoSocket::AckCallback Ack() {
+    return [this](Json args) {
+      std::lock_guard lock(mutex);
+      acks.push_back(std::move(args));
+    };
+  }
+  SocketIoSocket::AckFailure Failure() {
+    return [this](SocketIoSocket::AckFailureKind kind, const std::string&) {
+      std::lock_guard lock(mutex);
+      failures.push_back(kind);
+    };
+  }
+  std::size_t Heard() {
+    std::lock_guard lock(mutex);
+    return acks.size() + failures.size();
+  }
+  std::mutex mutex;
+  std::vector<Json> acks;
+  std::vector<SocketIoSocket::AckFailureKind> failures;
+};
+
+// An emit sent before a drop is told the connection went (it may have been applied); one made
+// while the connection is down is not failed, it is sent and answered once connected again.
+TEST(SocketIoClient, AnEmitInFlightWhenTheConnectionDropsFailsAndOneQueuedMeanwhileIsSent) {
+  RawPeer peer(ScriptedPeer());
+  auto options = OptionsFor(peer.Port());
+  options.reconnectDelay = {300ms, 300ms, 2.0, 0.0};
+  SocketIoManager manager(options);
+  Recorder recorder(manager.Socket());
+  manager.Open();
+  ASSERT_TRUE(WaitUntil([&] { return recorder.Connects().size() == 1; }));
+  Outcome inFlight, queued;
+  manager.Socket().Emit("silent", Json::array(), inFlight.Ack(), inFlight.Failure());
+  manager.Socket().Emit("drop");
+  ASSERT_TRUE(WaitUntil([&] { return recorder.Disconnects().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return inFlight.Heard() == 1; }));
+  EXPECT_EQ(inFlight.failures, (std::vector{SocketIoSocket::AckFailureKind::ConnectionLost}));
+  manager.Socket().Emit("ack:[\"after\"]", Json::array(), queued.Ack(), queued.Failure());
+  ASSERT_TRUE(WaitUntil([&] { return queued.Heard() == 1; }));
+  EXPECT_TRUE(queued.failures.empty());
+  EXPECT_EQ(queued.acks, (std::vector<Json>{Json::array({"after"})}));
+  EXPECT_EQ(recorder.Connects().size(), 2u);
+  EXPECT_EQ(manager.Socket().PendingAcks(), 0u);
+}
+
+// With the gate on, nothing queued leaves a new connection until Release(); EmitFirst goes
+// ahead of it, on every connection.
+TEST(SocketIoClient, AHeldConnectionSendsTheFirstEmitBeforeAnythingQueued) {
+  RawPeer peer(ScriptedPeer());
+  SocketIoManager manager(OptionsFor(peer.Port()));
+  Recorder recorder(manager.Socket());
+  manager.Socket().SetHoldOnConnect(true);
+  Outcome early, key, later;
+  manager.Socket().Emit("ack:[\"early\"]", Json::array(), early.Ack(), early.Failure());
+  manager.Open();
+  ASSERT_TRUE(WaitUntil([&] { return recorder.Connects().size() == 1; }));
+  EXPECT_TRUE(manager.Socket().Held());
+  manager.Socket().Emit("ack:[\"later\"]", Json::array(), later.Ack(), later.Failure());
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(early.Heard() + later.Heard(), 0u);
+  manager.Socket().EmitFirst("ack:[\"key\"]", Json::array(), key.Ack(), key.Failure());
+  ASSERT_TRUE(WaitUntil([&] { return key.Heard() == 1; }));
+  EXPECT_EQ(early.Heard() + later.Heard(), 0u);
+  manager.Socket().Release();
+  ASSERT_TRUE(WaitUntil([&] { return early.Heard() == 1 && later.Heard() == 1; }));
+  EXPECT_FALSE(manager.Socket().Held());
+  std::vector<std::string> order;
+  for (const auto& f : peer.Received())
+    if (f.rfind("42", 0) == 0) order.push_back(NameAndId(f).first);
+  EXPECT_EQ(order, (std::vector<std::string>{"ack:[\"key\"]", "ack:[\"early\"]", "ack:[\"later\"]"}));
+}
+
+// An emit that never got out within the expiry fails as not sent and leaves the queue, so it
+// cannot be applied later behind its caller's back.
+TEST(SocketIoClient, AnEmitNeverSentExpiresAsNotSentAndIsNotSentLater) {
+  RawPeer peer(ScriptedPeer());
+  auto options = OptionsFor(peer.Port());
+  options.ackExpiry = 100ms;
+  SocketIoManager manager(options);
+  manager.Socket().SetHoldOnConnect(true);
+  Recorder recorder(manager.Socket());
+  // Not connected: EmitFirst fails at once instead of waiting.
+  Outcome offline;
+  manager.Socket().EmitFirst("ack:[\"x\"]", Json::array(), offline.Ack(), offline.Failure());
+  EXPECT_EQ(offline.failures, (std::vector{SocketIoSocket::AckFailureKind::NotSent}));
+  manager.Open();
+  ASSERT_TRUE(WaitUntil([&] { return recorder.Connects().size() == 1; }));
+  Outcome stuck;
+  manager.Socket().Emit("ack:[\"stuck\"]", Json::array(), stuck.Ack(), stuck.Failure());
+  ASSERT_TRUE(WaitUntil([&] { return stuck.Heard() == 1; }));
+  EXPECT_EQ(stuck.failures, (std::vector{SocketIoSocket::AckFailureKind::NotSent}));
+  manager.Socket().Release();
+  EXPECT_TRUE(Call(manager.Socket(), "ack:[\"next\"]"));
+  EXPECT_EQ(peer.CountReceived("420[\"ack:[\\\"stuck\\\"]\"]"), 0);
+}
+
 TEST(SocketIoClient, RefusedConnectionIsReportedOnceAndRetried) {
   const unsigned short port = testing::RefusingPort();
   SocketIoManager manager(OptionsFor(port));

@@ -416,6 +416,10 @@ struct SocketIoManager::Impl final : SocketIoSocket::Sender,
     flushPosted = true;
     return true;
   }
+  void Discard() override {
+    std::lock_guard lock(outMutex);
+    outQueue.clear();
+  }
   void Kick() override {
     // On the I/O thread (an emit from a callback) the packet goes out now: posting would only
     // queue a handler behind the rest of this turn. From any other thread the I/O thread's

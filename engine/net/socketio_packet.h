@@ -53,4 +53,14 @@ std::string EncodeEvent(std::string_view event, const Json& args, std::optional<
 std::string EncodeEventBody(std::string_view event, const Json& args);
 std::string EncodeEventPacket(std::optional<std::uint64_t> id, std::string_view body);
 
+// JSON text whose strings hold what JSON cannot carry as Unicode - an unpaired surrogate escape
+// ("\ud800", which JavaScript's JSON.stringify writes for a lone surrogate) or bytes that are
+// not UTF-8 - has each such character replaced by U+FFFD, so one bad character costs one
+// character, not the whole message. Returns the repaired text and sets `replaced` to the count
+// (0: nothing to repair, the text is returned unchanged).
+std::string ReplaceUndecodable(std::string_view json, std::size_t* replaced);
+// Json::parse, retried once on ReplaceUndecodable's text when it fails; a discarded value when
+// it is still not JSON. `replaced` (optional) gets the number of replaced characters.
+Json ParseReplacingUndecodable(std::string_view json, std::size_t* replaced = nullptr);
+
 }  // namespace engine::net

@@ -10,8 +10,12 @@
 // they hold up every other packet of the connection.
 //
 // Emits made while disconnected are kept and sent, in order, once the socket connects.
-// An acknowledgement that has not arrived `ackExpiry` after its emit is dropped with a
-// warning and its callback is never called; nothing is resent.
+// An emit with an acknowledgement always hears back once: the acknowledgement, or its
+// failure callback (see AckFailure) when none can come. Nothing is resent.
+//
+// Session gate: with SetHoldOnConnect(true) a (re)connection sends nothing that was queued
+// (nor what is emitted afterwards) until Release(); EmitFirst sends ahead of it. A session
+// layer presents its credentials that way before anything that needs them.
 #pragma once
 
 #include <chrono>
@@ -21,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +39,16 @@ class SocketIoSocket {
   using Clock = std::chrono::steady_clock;
   // The acknowledgement's argument array, exactly as the server sent it (order kept).
   using AckCallback = std::function<void(Json args)>;
+  // Why an acknowledgement will not come.
+  enum class AckFailureKind {
+    NotSent,         // never left this process (not connected in time, or the queue overflowed)
+    ConnectionLost,  // sent, then the connection dropped: the server may have applied it
+    NoAnswer,        // sent, no answer within ackExpiry: the server may have applied it
+  };
+  // Called instead of the AckCallback, once, on the I/O thread (or, for EmitFirst while not
+  // connected, on the caller's thread). `reason` is for logs. Without one the failure is a
+  // warning.
+  using AckFailure = std::function<void(AckFailureKind kind, const std::string& reason)>;
   // The event's argument array without the event name; may be empty.
   using EventHandler = std::function<void(const Json& args)>;
   // `first`: this is the first connection since the manager was opened.
@@ -51,6 +66,9 @@ class SocketIoSocket {
     virtual ~Sender() = default;
     virtual bool Queue(std::string packet) = 0;
     virtual void Kick() = 0;
+    // Drops what was queued and not yet written: the connection it was meant for is gone, and
+    // its acknowledgements have been failed, so it must not reach the next connection.
+    virtual void Discard() {}
   };
 
   SocketIoSocket(Sender& sender, std::chrono::milliseconds ackExpiry);
@@ -59,7 +77,16 @@ class SocketIoSocket {
 
   // Sends `event` with `args` (a JSON array; any other value is sent as one argument).
   // With an `ack`, the server's acknowledgement array is passed to it (I/O thread).
-  void Emit(std::string_view event, const Json& args = Json::array(), AckCallback ack = {});
+  void Emit(std::string_view event, const Json& args = Json::array(), AckCallback ack = {}, AckFailure failed = {});
+
+  // From the next connection on, each (re)connection holds back every queued emit until
+  // Release(). False also releases now.
+  void SetHoldOnConnect(bool hold);
+  // Sent at once, ahead of what is held back; when not connected, fails at once (NotSent).
+  void EmitFirst(std::string_view event, const Json& args, AckCallback ack, AckFailure failed);
+  // Sends what the connection held back, in order. Does nothing when not connected or not held.
+  void Release();
+  bool Held() const;
 
   // Handlers are kept for the socket's life, across reconnections; several per event run in
   // registration order. "error" also receives Socket.IO error packets (their payload as args[0]).
@@ -80,9 +107,24 @@ class SocketIoSocket {
  private:
   struct PendingAck {
     AckCallback callback;
+    AckFailure failed;
     Clock::time_point deadline;
     std::string event;  // for the expiry warning
+    bool sent = false;  // handed to the connection (false: still in sendBuffer_)
   };
+  struct Buffered {
+    std::optional<std::uint64_t> id;  // its acknowledgement, if any
+    std::string packet;
+  };
+  struct Failure {
+    AckFailure failed;
+    AckFailureKind kind;
+    std::string reason;
+  };
+  static void Report(std::vector<Failure>& failures);
+  // Under the lock: queue on the connection, marking its acknowledgement sent.
+  bool QueueLocked(std::optional<std::uint64_t> id, std::string packet);
+  PendingAck* PendingLocked(std::uint64_t id);
   template <class Handler>
   using HandlerList = std::shared_ptr<const std::vector<Handler>>;
 
@@ -99,7 +141,9 @@ class SocketIoSocket {
   bool connected_ = false;
   bool everConnected_ = false;
   bool reportedFirstFailure_ = false;
-  std::vector<std::string> sendBuffer_;  // emits made while disconnected
+  bool holdOnConnect_ = false;
+  bool held_ = false;               // connected, but queued emits wait for Release()
+  std::deque<Buffered> sendBuffer_;  // emits made while disconnected or held
   // Ids are handed out in order and acks mostly come back in order, so pending acks sit in a
   // deque indexed by id - firstAckId_: no per-emit node allocation, expiry checks the front.
   std::deque<PendingAck> pendingAcks_;

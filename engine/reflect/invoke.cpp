@@ -58,7 +58,10 @@ Value InvokeMethod(Object& target, std::string_view method, std::span<const Valu
 Value GetMember(Object& target, std::string_view member) {
   const TypeInfo& type = target.type();
   const TypeInfo* owner = nullptr;
-  if (const FieldInfo* f = type.FindField(member, &owner)) return LoadValue(*f->type, f->address(AddressAs(target, *owner)));
+  if (const FieldInfo* f = type.FindField(member, &owner)) {
+    if (f->secret) throw CallError(type.name + "." + std::string(member) + " is a credential: it can be set, not read");
+    return LoadValue(*f->type, f->address(AddressAs(target, *owner)));
+  }
   if (const PropertyInfo* p = type.FindProperty(member, &owner)) {
     auto tmp = p->type->makeDefault();
     p->get(AddressAs(target, *owner), tmp.get());

@@ -66,6 +66,14 @@ class TypeBuilder {
     if (!info_.fields.empty()) info_.fields.back().saved = false;
     return *this;
   }
+  // The last field added is a credential: loaded, never saved or written out (FieldInfo::secret).
+  TypeBuilder& Secret() {
+    if (!info_.fields.empty()) {
+      info_.fields.back().saved = false;
+      info_.fields.back().secret = true;
+    }
+    return *this;
+  }
 
   // Computed property from a getter and an optional setter (member functions or lambdas
   // taking T&). `saved` marks it for the save serializer.

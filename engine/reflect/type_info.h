@@ -25,6 +25,9 @@ struct FieldInfo {
   const TypeDesc* type = nullptr;
   std::function<void*(void*)> address;  // object (of the declaring class) -> field storage
   bool saved = true;                    // written by the save serializer
+  // A credential (a password): read from scene files like any field, but never written out -
+  // not saved, and left out of every JSON writing of the object (dumps).
+  bool secret = false;
 };
 
 struct PropertyInfo {

@@ -25,6 +25,9 @@ const ACK_SHAPES = {
   'logout-delete-true': [{}, { delete: true }],
   'logout-delete-text': [{}, { delete: 'yes' }],
   'none': null,
+  // A lone surrogate, which JSON.stringify writes as the escape "\ud800": the client's reader
+  // must cope with text the server should never store.
+  'lone-surrogate': [{}, { value: 'hi \ud800 there' }],
 };
 
 // "/__test/ack/<shape>/" (slashes optional) as a path, key or username selects a shape.
@@ -47,6 +50,9 @@ function emitShape(socket, shape, payload) {
     case 'event-text': socket.emit('EVENT', 'text'); return true;
     case 'event-no-args': socket.emit('EVENT', { event: 'CHANGE', path }); return true;
     case 'event-short-args': socket.emit('EVENT', { event: 'CHILD_ADD', path, args: [path] }); return true;
+    case 'event-lone-surrogate':
+      socket.emit('EVENT', { event: 'CHILD_ADD', path, args: [path, 'k1', { message: 'hi \ud800 there' }] });
+      return true;
     case 'error': socket.emit('error', { message: 'test error' }); return true;
     case 'custom':
       if (payload === null || typeof payload !== 'object') return false;
