@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/render/picture_cache.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/texture.h"
 
@@ -32,8 +33,16 @@ struct Uploaded {
   std::uint64_t lastFrame = 0;
   int width = 0, height = 0;
   bool smooth = false;
+  bool opaque = false;  // every texel's alpha is 255: drawn untinted-alpha without blending
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;  // current modulation, to skip redundant calls
 };
+
+bool AllOpaque(const std::vector<std::uint8_t>& px) {
+  for (std::size_t i = 3; i < px.size(); i += 4)
+    if (px[i] != 255) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -50,8 +59,11 @@ struct SdlRenderer::Impl {
   std::uint64_t keptFrame = 0;
   bool clipOn = false;
   SDL_Rect clip{};
+  SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+  int releaseToken = 0;
 
   ~Impl() {
+    if (releaseToken) PictureCache::RemoveReleaseListener(releaseToken);
     for (auto& [k, u] : textures) SDL_DestroyTexture(u.texture);
     if (white.texture) SDL_DestroyTexture(white.texture);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -101,12 +113,14 @@ struct SdlRenderer::Impl {
         return nullptr;
       }
       SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+      u.blend = SDL_BLENDMODE_BLEND;
       u.width = t.width();
       u.height = t.height();
       u.r = u.g = u.b = u.a = 255;
       u.id = t.id();
     }
     SDL_UpdateTexture(u.texture, nullptr, t.pixels().data(), t.width() * 4);
+    u.opaque = AllOpaque(t.pixels());
     SDL_SetTextureScaleMode(u.texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     u.smooth = smooth;
     u.revision = t.revision();
@@ -155,7 +169,16 @@ struct SdlRenderer::Impl {
   }
 };
 
-SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  // A picture nothing shows any more: its uploaded copy goes with its decoded pixels.
+  Impl* m = impl_.get();
+  m->releaseToken = PictureCache::AddReleaseListener([m](ObjectId id) {
+    auto it = m->textures.find((static_cast<std::uint64_t>(id.slot) << 32) | id.generation);
+    if (it == m->textures.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    m->textures.erase(it);
+  });
+}
 SdlRenderer::~SdlRenderer() = default;
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height) {
@@ -195,6 +218,7 @@ void SdlRenderer::BeginFrame(Color clear) {
   impl_->clipOn = false;
   SDL_RenderSetClipRect(impl_->renderer, nullptr);
   SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
+  impl_->drawBlend = SDL_BLENDMODE_NONE;
   SDL_SetRenderDrawColor(impl_->renderer, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
   SDL_RenderClear(impl_->renderer);
 }
@@ -202,7 +226,6 @@ void SdlRenderer::BeginFrame(Color clear) {
 void SdlRenderer::Draw(const DrawList& list) {
   Impl& m = *impl_;
   const int screenH = m.Height();
-  SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
   for (const DrawQuad& q : list.quads()) {
     if (q.rect.width <= 0 || q.rect.height <= 0 || q.color.a <= 0) continue;
     Rect rect = q.rect;
@@ -229,12 +252,20 @@ void SdlRenderer::Draw(const DrawList& list) {
     const Uint8 r = Byte(q.color.r), g = Byte(q.color.g), b = Byte(q.color.b), a = Byte(q.color.a);
 
     if (!q.texture && q.rotationDegrees == 0) {
+      // An opaque fill replaces what is under it: no blending needed, and SDL's software
+      // fill is a plain memory fill then.
+      const SDL_BlendMode mode = a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      if (mode != m.drawBlend) SDL_SetRenderDrawBlendMode(m.renderer, m.drawBlend = mode);
       SDL_SetRenderDrawColor(m.renderer, r, g, b, a);
       SDL_RenderFillRectF(m.renderer, &dst);
       continue;
     }
     Uploaded* u = q.texture ? m.Upload(*q.texture) : &m.white;
     if (!u) continue;  // empty or failed texture: nothing to draw
+    // Turned quads leave transparent corners, so they always blend.
+    const bool solid = (u->opaque || u == &m.white) && a == 255 && q.rotationDegrees == 0;
+    const SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (mode != u->blend) SDL_SetTextureBlendMode(u->texture, u->blend = mode);
     if (r != u->r || g != u->g || b != u->b) {
       SDL_SetTextureColorMod(u->texture, r, g, b);
       u->r = r, u->g = g, u->b = b;
