@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,8 @@ namespace {
 
 constexpr std::uint64_t kSweepEvery = 60;   // frames
 constexpr std::uint64_t kKeepUnused = 180;  // frames a texture may go undrawn before it is freed
+// Textures this big (in texels) drawn at no more than 3/4 of their area get a scaled copy.
+constexpr std::int64_t kScaleFromTexels = 256 * 256;
 // The offscreen frame is ARGB8888: SDL's software blitters have fast tinted-and-blended
 // paths from RGBA textures into it, and fall back to a per-pixel generic loop otherwise.
 constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
@@ -51,6 +55,9 @@ struct SdlRenderer::Impl {
   SDL_Surface* surface = nullptr;  // offscreen target, owned; nullptr for a window
   SDL_Window* window = nullptr;
   std::unordered_map<std::uint64_t, Uploaded> textures;
+  // Copies of big textures scaled to the size they are drawn at (texture, width, height):
+  // drawn 1:1, they skip the per-frame stretch and hold fewer pixels than the original.
+  std::map<std::tuple<std::uint64_t, int, int>, Uploaded> scaled;
   Uploaded white;  // 1x1 white texture for plain colour quads
   std::uint64_t frame = 0;
   std::uint64_t uploadCount = 0;
@@ -65,6 +72,7 @@ struct SdlRenderer::Impl {
   ~Impl() {
     if (releaseToken) PictureCache::RemoveReleaseListener(releaseToken);
     for (auto& [k, u] : textures) SDL_DestroyTexture(u.texture);
+    for (auto& [k, u] : scaled) SDL_DestroyTexture(u.texture);
     if (white.texture) SDL_DestroyTexture(white.texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -128,17 +136,112 @@ struct SdlRenderer::Impl {
     return &u;
   }
 
-  void Sweep() {
+  // A copy of `t` scaled to w x h, made or refreshed when needed; nullptr if it cannot be
+  // (the caller then stretches the whole texture).
+  Uploaded* UploadScaled(const Texture& t, int w, int h) {
+    const std::uint64_t tk = KeyOf(t);
+    const auto key = std::make_tuple(tk, w, h);
+    const bool smooth = QualitySettings::smoothScaling();
+    auto found = scaled.find(key);
+    if (found == scaled.end()) {
+      // A new size (a resized window): the sizes this texture was not drawn at this frame go.
+      for (auto it = scaled.lower_bound(std::make_tuple(tk, 0, 0)); it != scaled.end() && std::get<0>(it->first) == tk;) {
+        if (it->second.lastFrame != frame) {
+          SDL_DestroyTexture(it->second.texture);
+          it = scaled.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      found = scaled.emplace(key, Uploaded{}).first;
+    }
+    Uploaded& u = found->second;
+    u.lastFrame = frame;
+    if (u.texture && u.revision == t.revision() && u.smooth == smooth) return &u;
+    if (!u.texture) {
+      u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (!u.texture) {
+        scaled.erase(found);
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+      u.width = w, u.height = h, u.id = t.id();
+    }
+    const auto& px = t.pixels();
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(px.data()), t.width(), t.height(), 32,
+                                                          t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The same filters SDL would stretch with at draw time, so the picture looks the same.
+    const int rc = !src || !dst ? -1
+                   : smooth    ? SDL_SoftStretchLinear(src, nullptr, dst, nullptr)
+                               : SDL_SoftStretch(src, nullptr, dst, nullptr);
+    if (rc == 0) {
+      SDL_UpdateTexture(u.texture, nullptr, dst->pixels, dst->pitch);
+      bool opaque = true;
+      for (int y = 0; y < h && opaque; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(dst->pixels) + static_cast<std::size_t>(y) * dst->pitch;
+        for (int x = 0; x < w; ++x)
+          if (row[x * 4 + 3] != 255) {
+            opaque = false;
+            break;
+          }
+      }
+      u.opaque = opaque;
+    }
+    if (src) SDL_FreeSurface(src);
+    if (dst) SDL_FreeSurface(dst);
+    if (rc != 0) {
+      SDL_DestroyTexture(u.texture);
+      scaled.erase(found);
+      return nullptr;
+    }
+    u.smooth = smooth;
+    u.revision = t.revision();
+    ++uploadCount;
+    return &u;
+  }
+
+  template <class Map>
+  void SweepMap(Map& map) {
     // Destroyed textures read as missing through their id; long-unused ones are dropped too.
-    for (auto it = textures.begin(); it != textures.end();) {
+    for (auto it = map.begin(); it != map.end();) {
       const bool gone = Object::Find(it->second.id) == nullptr;
       if (gone || frame - it->second.lastFrame > kKeepUnused) {
         SDL_DestroyTexture(it->second.texture);
-        it = textures.erase(it);
+        it = map.erase(it);
       } else {
         ++it;
       }
     }
+  }
+  void Sweep() {
+    SweepMap(textures);
+    SweepMap(scaled);
+  }
+
+  void Forget(ObjectId id) {
+    const std::uint64_t tk = (static_cast<std::uint64_t>(id.slot) << 32) | id.generation;
+    if (auto it = textures.find(tk); it != textures.end()) {
+      SDL_DestroyTexture(it->second.texture);
+      textures.erase(it);
+    }
+    for (auto it = scaled.lower_bound(std::make_tuple(tk, 0, 0)); it != scaled.end() && std::get<0>(it->first) == tk;) {
+      SDL_DestroyTexture(it->second.texture);
+      it = scaled.erase(it);
+    }
+  }
+
+  void Modulate(Uploaded& u, Uint8 r, Uint8 g, Uint8 b, Uint8 a, bool solid) {
+    if (r != u.r || g != u.g || b != u.b) {
+      SDL_SetTextureColorMod(u.texture, r, g, b);
+      u.r = r, u.g = g, u.b = b;
+    }
+    if (a != u.a) {
+      SDL_SetTextureAlphaMod(u.texture, a);
+      u.a = a;
+    }
+    const SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (mode != u.blend) SDL_SetTextureBlendMode(u.texture, u.blend = mode);
   }
 
   void SetClip(const Rect& c, int screenH) {
@@ -172,12 +275,7 @@ struct SdlRenderer::Impl {
 SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   // A picture nothing shows any more: its uploaded copy goes with its decoded pixels.
   Impl* m = impl_.get();
-  m->releaseToken = PictureCache::AddReleaseListener([m](ObjectId id) {
-    auto it = m->textures.find((static_cast<std::uint64_t>(id.slot) << 32) | id.generation);
-    if (it == m->textures.end()) return;
-    SDL_DestroyTexture(it->second.texture);
-    m->textures.erase(it);
-  });
+  m->releaseToken = PictureCache::AddReleaseListener([m](ObjectId id) { m->Forget(id); });
 }
 SdlRenderer::~SdlRenderer() = default;
 
@@ -260,20 +358,26 @@ void SdlRenderer::Draw(const DrawList& list) {
       SDL_RenderFillRectF(m.renderer, &dst);
       continue;
     }
+    // A big texture drawn whole and smaller than it is (the avatar's layers): draw a copy
+    // scaled once to the pixels it covers.
+    if (q.texture && q.rotationDegrees == 0 && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1) {
+      const int x0 = static_cast<int>(std::lround(rect.x)), x1 = static_cast<int>(std::lround(rect.xMax()));
+      const int y0 = static_cast<int>(std::lround(rect.y)), y1 = static_cast<int>(std::lround(rect.yMax()));
+      const int w = x1 - x0, h = y1 - y0, tw = q.texture->width(), th = q.texture->height();
+      if (w > 0 && h > 0 && w <= tw && h <= th && static_cast<std::int64_t>(tw) * th >= kScaleFromTexels &&
+          static_cast<std::int64_t>(w) * h * 4 <= static_cast<std::int64_t>(tw) * th * 3) {
+        if (Uploaded* sc = m.UploadScaled(*q.texture, w, h)) {
+          m.Modulate(*sc, r, g, b, a, sc->opaque && a == 255);
+          const SDL_Rect to{x0, screenH - y1, w, h};
+          SDL_RenderCopy(m.renderer, sc->texture, nullptr, &to);
+          continue;
+        }
+      }
+    }
     Uploaded* u = q.texture ? m.Upload(*q.texture) : &m.white;
     if (!u) continue;  // empty or failed texture: nothing to draw
     // Turned quads leave transparent corners, so they always blend.
-    const bool solid = (u->opaque || u == &m.white) && a == 255 && q.rotationDegrees == 0;
-    const SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    if (mode != u->blend) SDL_SetTextureBlendMode(u->texture, u->blend = mode);
-    if (r != u->r || g != u->g || b != u->b) {
-      SDL_SetTextureColorMod(u->texture, r, g, b);
-      u->r = r, u->g = g, u->b = b;
-    }
-    if (a != u->a) {
-      SDL_SetTextureAlphaMod(u->texture, a);
-      u->a = a;
-    }
+    m.Modulate(*u, r, g, b, a, (u->opaque || u == &m.white) && a == 255 && q.rotationDegrees == 0);
     // Texture coordinates (origin bottom-left) to a source rectangle (origin top-left).
     int flip = SDL_FLIP_NONE;
     if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
@@ -319,6 +423,8 @@ void SdlRenderer::Resize(int width, int height) {
   // The textures belong to the old renderer; they are uploaded again on next draw.
   for (auto& [k, u] : m.textures) SDL_DestroyTexture(u.texture);
   m.textures.clear();
+  for (auto& [k, u] : m.scaled) SDL_DestroyTexture(u.texture);
+  m.scaled.clear();
   SDL_DestroyTexture(m.white.texture);
   m.white = {};
   SDL_DestroyRenderer(m.renderer);
@@ -328,7 +434,7 @@ void SdlRenderer::Resize(int width, int height) {
   if (!m.renderer || !m.MakeWhite()) Log::Error(std::string("Renderer: cannot resize: ") + SDL_GetError());
 }
 
-std::size_t SdlRenderer::residentTextures() const { return impl_->textures.size(); }
+std::size_t SdlRenderer::residentTextures() const { return impl_->textures.size() + impl_->scaled.size(); }
 std::uint64_t SdlRenderer::uploads() const { return impl_->uploadCount; }
 SDL_Renderer* SdlRenderer::native() const { return impl_->renderer; }
 
