@@ -33,6 +33,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 
 extern char** environ;
 
@@ -161,11 +162,16 @@ struct DressupScreen {
   engine::ScopedScene current{scene};
   std::unique_ptr<dressup::Host> host;
   engine::SpriteRenderer* body = nullptr;
+  double dataParses = 0, pictureDecodes = 0;  // what loading the screen cost
   DressupScreen() {
     Once();
+    const auto parses0 = engine::Assets::dataFileParses();
+    const auto decodes0 = engine::Texture::fileDecodes();
     host = dressup::Host::Open(Headless("dressup"), scene);
     engine::SceneLoader::Load(scene, "dressup");
     for (int i = 0; i < 3; ++i) scene.Tick(kStep);  // decode, upload and shape once
+    dataParses = static_cast<double>(engine::Assets::dataFileParses() - parses0);
+    pictureDecodes = static_cast<double>(engine::Texture::fileDecodes() - decodes0);
     if (engine::GameObject* o = scene.Find("Avatar/Body/Woman1")) body = o->GetComponent<engine::SpriteRenderer>();
   }
 };
@@ -179,6 +185,8 @@ void BM_DressupIdleFrame(benchmark::State& state) {
   DressupScreen& s = Screen();
   const auto drawn0 = engine::RenderSystem::drawnFrames();
   for (auto _ : state) s.scene.Tick(kStep);
+  state.counters["dataFileParses"] = s.dataParses;
+  state.counters["pictureDecodes"] = s.pictureDecodes;
   state.counters["drawn/frame"] = static_cast<double>(engine::RenderSystem::drawnFrames() - drawn0) /
                                   static_cast<double>(state.iterations());
 }
