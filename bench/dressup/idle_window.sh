@@ -10,11 +10,13 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --scene "$scene" --data "$data" >"$data/log" 2>&1 &
 runner=$!
-# The game is the child of xvfb-run's shell; wait for it to appear.
+# The game is a child of xvfb-run's shell, named dressup; wait for it to appear.
 pid=""
 for _ in $(seq 1 50); do
-  pid=$(pgrep -n -P "$runner" -x dressup 2>/dev/null || true)
-  [ -n "$pid" ] || pid=$(pgrep -n -f "^$bin --scene $scene --data $data" 2>/dev/null || true)
+  for s in /proc/[0-9]*/stat; do
+    set -- $(cat "$s" 2>/dev/null || true)
+    [ "${2:-}" = "(dressup)" ] && [ "${4:-}" = "$runner" ] && pid=$1 && break
+  done
   [ -n "$pid" ] && break
   sleep 0.1
 done
