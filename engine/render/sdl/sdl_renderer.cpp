@@ -37,7 +37,7 @@ struct Uploaded {
   std::uint64_t lastFrame = 0;
   int width = 0, height = 0;
   bool smooth = false;
-  bool opaque = false;  // every texel's alpha is 255: drawn untinted-alpha without blending
+  bool opaque = false;  // every texel's alpha is 255: drawn at full alpha, it needs no blending
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;  // current modulation, to skip redundant calls
 };
