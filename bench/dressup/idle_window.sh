@@ -1,21 +1,23 @@
 #!/bin/sh
 # The real window's idle cost: runs the game in a window on a virtual display (xvfb-run),
 # lets it settle, then reads its processor time and resident memory from /proc over a
-# 10 s window. Usage: bench/dressup/idle_window.sh [path/to/dressup] [scene]
+# 10 s window. Usage: bench/dressup/idle_window.sh [path/to/dressup] [scene] [game flags...]
+# (for instance `--backend http://127.0.0.1:PORT` to idle online).
 # Prints "idle CPU N% of one core, RSS M MB (peak P MB)".
 set -eu
 bin=${1:-build/default/app/dressup}
 scene=${2:-dressup}
+[ $# -gt 2 ] && shift 2 || set --
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --scene "$scene" --data "$data" >"$data/log" 2>&1 &
+xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --scene "$scene" --data "$data" "$@" >"$data/log" 2>&1 &
 runner=$!
 # The game is a child of xvfb-run's shell, named dressup; wait for it to appear.
 pid=""
 for _ in $(seq 1 50); do
   for s in /proc/[0-9]*/stat; do
-    set -- $(cat "$s" 2>/dev/null || true)
-    [ "${2:-}" = "(dressup)" ] && [ "${4:-}" = "$runner" ] && pid=$1 && break
+    { read -r p comm state ppid rest < "$s"; } 2>/dev/null || continue
+    [ "$comm" = "(dressup)" ] && [ "$ppid" = "$runner" ] && pid=$p && break
   done
   [ -n "$pid" ] && break
   sleep 0.1
