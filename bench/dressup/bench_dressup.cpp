@@ -9,7 +9,6 @@
 //                                           dress-up scene and the demo scene headless for 600
 //                                           frames (counters dressupMB, demoMB, ratio)
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -71,7 +70,8 @@ double OwnResidentMegabytes() {
 
 // Peak resident set of the game binary running `scene` headless for 600 frames, in MB.
 double PeakMegabytes(const std::string& scene) {
-  const std::string data = (std::filesystem::temp_directory_path() / ("bench-dressup-" + std::to_string(getpid()))).string();
+  const std::string data =
+      (std::filesystem::temp_directory_path() / ("bench-dressup-" + std::to_string(getpid()))).string();
   std::vector<std::string> args = {DRESSUP_BINARY, "--headless", "--scene", scene, "--frames", "600", "--data", data};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -187,8 +187,8 @@ void BM_DressupIdleFrame(benchmark::State& state) {
   for (auto _ : state) s.scene.Tick(kStep);
   state.counters["dataFileParses"] = s.dataParses;
   state.counters["pictureDecodes"] = s.pictureDecodes;
-  state.counters["drawn/frame"] = static_cast<double>(engine::RenderSystem::drawnFrames() - drawn0) /
-                                  static_cast<double>(state.iterations());
+  state.counters["drawn/frame"] =
+      static_cast<double>(engine::RenderSystem::drawnFrames() - drawn0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DressupIdleFrame)->Unit(benchmark::kMicrosecond);
 
@@ -206,11 +206,10 @@ void BM_DressupChangedFrame(benchmark::State& state) {
     s.scene.Tick(kStep);
   }
   s.body->color = {1, 1, 1, 1};
-  state.counters["drawn/frame"] = static_cast<double>(engine::RenderSystem::drawnFrames() - drawn0) /
-                                  static_cast<double>(state.iterations());
+  state.counters["drawn/frame"] =
+      static_cast<double>(engine::RenderSystem::drawnFrames() - drawn0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DressupChangedFrame)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

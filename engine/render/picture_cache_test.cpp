@@ -3,9 +3,9 @@
 #include "engine/render/picture_cache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"

@@ -107,10 +107,10 @@ void Texture::Decode() const {
   std::string why;
   std::ifstream in(source_, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool ok = !bytes.empty() && DecodeRgba(bytes, w, h, px, why);
   if (bytes.empty()) why = "cannot read the file";
-  else if (!DecodeRgba(bytes, w, h, px, why)) {}
-  else if (w != width_ || h != height_) why = "its size changed since it was opened";
-  if (!why.empty()) {
+  if (ok && (w != width_ || h != height_)) ok = false, why = "its size changed since it was opened";
+  if (!ok) {
     // The size was promised already: keep it, and show the magenta stand-in over it.
     Log::Warning("Texture '" + name() + "': '" + source_ + "' does not decode (" + why + "); drawing magenta");
     px.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);

@@ -145,7 +145,8 @@ struct SdlRenderer::Impl {
     auto found = scaled.find(key);
     if (found == scaled.end()) {
       // A new size (a resized window): the sizes this texture was not drawn at this frame go.
-      for (auto it = scaled.lower_bound(std::make_tuple(tk, 0, 0)); it != scaled.end() && std::get<0>(it->first) == tk;) {
+      for (auto it = scaled.lower_bound(std::make_tuple(tk, 0, 0));
+           it != scaled.end() && std::get<0>(it->first) == tk;) {
         if (it->second.lastFrame != frame) {
           SDL_DestroyTexture(it->second.texture);
           it = scaled.erase(it);
@@ -168,13 +169,13 @@ struct SdlRenderer::Impl {
       u.width = w, u.height = h, u.id = t.id();
     }
     const auto& px = t.pixels();
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(px.data()), t.width(), t.height(), 32,
-                                                          t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(px.data()), t.width(), t.height(),
+                                                          32, t.width() * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     // The same filters SDL would stretch with at draw time, so the picture looks the same.
     const int rc = !src || !dst ? -1
-                   : smooth    ? SDL_SoftStretchLinear(src, nullptr, dst, nullptr)
-                               : SDL_SoftStretch(src, nullptr, dst, nullptr);
+                   : smooth     ? SDL_SoftStretchLinear(src, nullptr, dst, nullptr)
+                                : SDL_SoftStretch(src, nullptr, dst, nullptr);
     if (rc == 0) {
       SDL_UpdateTexture(u.texture, nullptr, dst->pixels, dst->pitch);
       bool opaque = true;

@@ -191,11 +191,11 @@ TEST(SdlRendererScaled, BigTexturesDrawnSmallLandWhereTheStretchedTextureWould) 
   }
   EXPECT_EQ(renderer->uploads(), 2u) << "one scaled copy per size, made once";
   auto f = renderer->ReadPixels();
-  EXPECT_PIXEL(*f, 30, 20, (Color{1, 0, 0, 1}));    // bottom-left of the big quad: red
-  EXPECT_PIXEL(*f, 260, 20, (Color{0, 1, 0, 1}));   // bottom-right: green
-  EXPECT_PIXEL(*f, 15, 20, (Color{0, 0, 1, 1}));    // just left of it: the clear colour
+  EXPECT_PIXEL(*f, 30, 20, (Color{1, 0, 0, 1}));         // bottom-left of the big quad: red
+  EXPECT_PIXEL(*f, 260, 20, (Color{0, 1, 0, 1}));        // bottom-right: green
+  EXPECT_PIXEL(*f, 15, 20, (Color{0, 0, 1, 1}));         // just left of it: the clear colour
   EXPECT_PIXEL(*f, 30, 262, (Color{0.5f, 0, 0.5f, 1}));  // top quarter: half red over blue
-  EXPECT_PIXEL(*f, 210, 210, (Color{1, 0, 0, 1}));  // the small copy, bottom-left
+  EXPECT_PIXEL(*f, 210, 210, (Color{1, 0, 0, 1}));       // the small copy, bottom-left
   EXPECT_PIXEL(*f, 255, 210, (Color{0, 1, 0, 1}));
 }
 
