@@ -29,6 +29,7 @@ struct State {
   std::vector<TextureStamp> shownTextures;
   Color shownClear{0, 0, 0, 1};
   int shownWidth = 0, shownHeight = 0;
+  std::uint64_t shownFrame = 0;  // the renderer's frame count after drawing it
   bool valid = false;
   std::uint64_t drawn = 0, skipped = 0;
 };
@@ -46,8 +47,8 @@ bool SameQuad(const DrawQuad& a, const DrawQuad& b) {
 // Whether drawing `s.list` now would give the picture the renderer already holds.
 bool Unchanged(const State& s) {
   if (!s.valid || s.clear != s.shownClear || s.renderer->width() != s.shownWidth ||
-      s.renderer->height() != s.shownHeight)
-    return false;
+      s.renderer->height() != s.shownHeight || s.renderer->frameCount() != s.shownFrame)
+    return false;  // someone else drew on the renderer meanwhile, or the screen changed
   const auto& q = s.list.quads();
   if (q.size() != s.shown.size()) return false;
   for (std::size_t i = 0; i < q.size(); ++i)
@@ -63,6 +64,7 @@ void Remember(State& s) {
   s.shownClear = s.clear;
   s.shownWidth = s.renderer->width();
   s.shownHeight = s.renderer->height();
+  s.shownFrame = s.renderer->frameCount();
   s.valid = true;
 }
 

@@ -249,6 +249,7 @@ class CountingRenderer : public IRenderer {
   void EndFrame() override { real_.EndFrame(); }
   std::shared_ptr<Texture> ReadPixels() override { return real_.ReadPixels(); }
   void KeepNextFrame() override { real_.KeepNextFrame(); }
+  std::uint64_t frameCount() const override { return real_.frameCount(); }
   int frames = 0;
 
  private:
@@ -302,6 +303,11 @@ TEST_F(RenderSystemTest, FramesAreDrawnAfterAChangeAndNotOtherwise) {
   RenderSystem::Invalidate();
   EXPECT_EQ(frame(), ++expected);
   EXPECT_EQ(frame(), expected);
+  // Something drew on the renderer behind the render system's back: its picture is not ours.
+  renderer->BeginFrame({0, 0, 0, 1});
+  renderer->EndFrame();
+  EXPECT_EQ(frame(), ++expected);
+  EXPECT_TRUE(Near(pixel(50, 50), {1, 0, 0, 1}));
   EXPECT_GT(RenderSystem::skippedFrames(), 0u);
   RenderSystem::SetRenderer(renderer.get());
 }

@@ -417,6 +417,7 @@ std::shared_ptr<Texture> SdlRenderer::ReadPixels() {
 }
 
 void SdlRenderer::KeepNextFrame() { impl_->keepNext = true; }
+std::uint64_t SdlRenderer::frameCount() const { return impl_->frame; }
 
 void SdlRenderer::Resize(int width, int height) {
   Impl& m = *impl_;
