@@ -37,6 +37,10 @@ struct Store {
   bool indexed = false;
   std::multimap<std::string, fs::path> filesByStem;  // "Top1" and "sprites/icons/Top1"
   std::multimap<std::string, DataEntry> dataByName;
+  // Each data file parsed once: the index keeps the document, and every asset of a family
+  // file is read from it instead of parsing the whole file again per asset.
+  std::map<fs::path, std::shared_ptr<const Json>> docs;
+  std::uint64_t parses = 0;
   std::vector<LoaderEntry> loaders;
   std::vector<std::unique_ptr<Object>> owned;
   std::map<std::pair<const TypeInfo*, std::string>, Handle<Object>> byName;
@@ -64,6 +68,18 @@ bool ReadText(const fs::path& p, std::string& out) {
   return true;
 }
 
+// The parsed document of a data file, read and parsed on first use only. A file that cannot
+// be read or parsed gives a discarded value (the caller reports it).
+std::shared_ptr<const Json> DataDocument(const fs::path& p) {
+  auto& s = S();
+  if (auto it = s.docs.find(p); it != s.docs.end()) return it->second;
+  std::string text;
+  auto doc = std::make_shared<Json>(ReadText(p, text) ? Json::parse(text, nullptr, false) : Json(Json::value_t::discarded));
+  ++s.parses;
+  s.docs.emplace(p, doc);
+  return doc;
+}
+
 std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -87,9 +103,8 @@ void Index() {
     s.filesByStem.emplace((rel.parent_path() / rel.stem()).generic_string(), p);
     // Data assets: JSON under data/.
     if (p.extension() == ".json" && !rel.empty() && *rel.begin() == "data") {
-      std::string text;
-      if (!ReadText(p, text)) continue;
-      Json doc = Json::parse(text, nullptr, false);
+      std::shared_ptr<const Json> parsed = DataDocument(p);
+      const Json& doc = *parsed;
       if (doc.is_discarded() || !doc.is_object()) {
         Log::Error("Assets: " + p.string() + " is not a valid data asset file");
         continue;
@@ -136,15 +151,23 @@ Object* LoadData(const TypeInfo& want, const std::string& name, const DataEntry&
     Log::Error("Assets: " + e.file.string() + ": '" + e.typeName + "' is not a data asset class");
     return nullptr;
   }
-  std::string text;
-  ReadText(e.file, text);
-  Json doc = Json::parse(text, nullptr, false);
-  const Json& a = doc.contains("assets") ? doc["assets"][e.index] : doc;
+  std::shared_ptr<const Json> parsed = DataDocument(e.file);
+  const Json& doc = *parsed;
+  if (!doc.is_object()) {
+    Log::Error("Assets: " + e.file.string() + " is not a valid data asset file");
+    return nullptr;
+  }
+  const bool family = doc.contains("assets") && doc["assets"].is_array();
+  if (family && e.index >= doc["assets"].size()) {
+    Log::Error("Assets: " + e.file.string() + " changed: it has no entry " + std::to_string(e.index));
+    return nullptr;
+  }
+  const Json& a = family ? doc["assets"][e.index] : doc;
   auto* asset = static_cast<DataAsset*>(type->CastTo(type->create(), TypeInfoOf<DataAsset>()));
   asset->setName(name);
   // Remembered before its fields are read, so assets that refer to each other resolve.
   Remember(*type, name, std::unique_ptr<Object>(asset));
-  const std::string where = e.file.string() + (doc.contains("assets") ? ":/assets/" + std::to_string(e.index) : ":");
+  const std::string where = e.file.string() + (family ? ":/assets/" + std::to_string(e.index) : ":");
   RefResolver refs = [&](const Json& ref, const TypeInfo* wantRef, const std::string& at) -> Object* {
     if (!ref.is_object() || !ref.contains("asset") || !ref["asset"].is_string())
       throw JsonFieldError(at, "a data asset refers to other assets only: {\"asset\": name}");
@@ -179,7 +202,10 @@ void Assets::SetRoot(const fs::path& root) {
   s.indexed = false;
   s.filesByStem.clear();
   s.dataByName.clear();
+  s.docs.clear();
 }
+
+std::uint64_t Assets::dataFileParses() { return S().parses; }
 
 const fs::path& Assets::Root() { return S().root; }
 

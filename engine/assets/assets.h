@@ -64,6 +64,10 @@ class Assets {
 
   // Frees every loaded asset that nothing refers to through a field of a live object.
   static std::size_t UnloadUnused();
+  // How many times a data file has been parsed since start (each file once, whatever the
+  // number of assets it holds); for tests and benchmarks.
+  static std::uint64_t dataFileParses();
+
   // Frees everything (tests).
   static void Clear();
 };

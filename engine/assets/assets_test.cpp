@@ -103,5 +103,16 @@ TEST_F(AssetsTest, FileResourcesAndTemplatesByName) {
   EXPECT_NE(clone->Find("Label"), nullptr);
 }
 
+TEST_F(AssetsTest, EachDataFileIsParsedOnceWhateverTheNumberOfAssetsInIt) {
+  std::string many = R"({"assets": [)";
+  for (int i = 0; i < 40; ++i) many += std::string(i ? "," : "") + R"({"type": "test.Palette", "name": "P)" + std::to_string(i) + "\"}";
+  Write("data/palettes/many.json", many + "]}");
+  const auto before = Assets::dataFileParses();
+  for (int i = 0; i < 40; ++i) ASSERT_NE(Assets::Load<Palette>("P" + std::to_string(i)), nullptr);
+  EXPECT_EQ(Assets::LoadAll<Palette>().size(), 43u);
+  // basic.json, family.json, many.json and the broken file: four files, four parses.
+  EXPECT_EQ(Assets::dataFileParses() - before, 4u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/register_types.h"
 
+#include <optional>
+#include <vector>
+
 #include "engine/assets/assets.h"
 #include "engine/core/register_types.h"
 #include "engine/log/log.h"
@@ -24,6 +27,7 @@ namespace {
 std::unique_ptr<Object> LoadTexture(const std::filesystem::path& file, std::string_view name) {
   auto tex = std::make_unique<Texture>();
   tex->setName(std::string(name));
+  if (tex->SetSourceFile(file.string())) return tex;  // decoded when first used
   auto bytes = Files::ReadAllBytes(file);
   if (!bytes || !tex->LoadImage(*bytes))
     Log::Warning("Texture '" + std::string(name) + "' from '" + file.string() + "' does not decode; it stays empty");
@@ -31,11 +35,14 @@ std::unique_ptr<Object> LoadTexture(const std::filesystem::path& file, std::stri
 }
 
 std::unique_ptr<Object> LoadSprite(const std::filesystem::path& file, std::string_view name) {
-  auto bytes = Files::ReadAllBytes(file);
   auto tex = std::make_unique<Texture>();
   auto sprite = std::make_unique<Sprite>();
   sprite->setName(std::string(name));
-  if (!bytes || !tex->LoadImage(*bytes)) {
+  // A PNG gives its size from its header and decodes when first drawn; other files now.
+  const bool lazy = tex->SetSourceFile(file.string());
+  decltype(Files::ReadAllBytes(file)) bytes;
+  if (!lazy) bytes = Files::ReadAllBytes(file);
+  if (!lazy && (!bytes || !tex->LoadImage(*bytes))) {
     Log::Warning("Sprite '" + std::string(name) + "' from '" + file.string() +
                  "' does not decode; drawing the magenta placeholder");
     sprite->texture = Sprite::Placeholder()->texture;

@@ -8,24 +8,71 @@
 #include "engine/render/screen.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
 namespace {
+struct TextureStamp {
+  ObjectId id;
+  std::uint64_t revision = 0;
+  friend bool operator==(const TextureStamp&, const TextureStamp&) = default;
+};
+
 struct State {
   IRenderer* renderer = nullptr;
   std::vector<IDrawSource*> sources;
   DrawList list;
   Color clear{0, 0, 0, 1};
+  // What the renderer holds now: the last drawn list and its textures' revisions.
+  std::vector<DrawQuad> shown;
+  std::vector<TextureStamp> shownTextures;
+  Color shownClear{0, 0, 0, 1};
+  int shownWidth = 0, shownHeight = 0;
+  std::uint64_t shownFrame = 0;  // the renderer's frame count after drawing it
+  bool valid = false;
+  std::uint64_t drawn = 0, skipped = 0;
 };
 State& S() {
   static auto* s = new State;  // hooks may run during static destruction of tests
   return *s;
 }
+TextureStamp StampOf(const Texture* t) { return t ? TextureStamp{t->id(), t->revision()} : TextureStamp{}; }
+
+bool SameQuad(const DrawQuad& a, const DrawQuad& b) {
+  return a.rect == b.rect && a.texture == b.texture && a.uv == b.uv && a.color == b.color &&
+         a.rotationDegrees == b.rotationDegrees && a.clip == b.clip;
+}
+
+// Whether drawing `s.list` now would give the picture the renderer already holds.
+bool Unchanged(const State& s) {
+  if (!s.valid || s.clear != s.shownClear || s.renderer->width() != s.shownWidth ||
+      s.renderer->height() != s.shownHeight || s.renderer->frameCount() != s.shownFrame)
+    return false;  // someone else drew on the renderer meanwhile, or the screen changed
+  const auto& q = s.list.quads();
+  if (q.size() != s.shown.size()) return false;
+  for (std::size_t i = 0; i < q.size(); ++i)
+    if (!SameQuad(q[i], s.shown[i]) || !(StampOf(q[i].texture) == s.shownTextures[i])) return false;
+  return true;
+}
+
+void Remember(State& s) {
+  const auto& q = s.list.quads();
+  s.shown.assign(q.begin(), q.end());  // keeps capacity: a steady frame allocates nothing
+  s.shownTextures.resize(q.size());
+  for (std::size_t i = 0; i < q.size(); ++i) s.shownTextures[i] = StampOf(q[i].texture);
+  s.shownClear = s.clear;
+  s.shownWidth = s.renderer->width();
+  s.shownHeight = s.renderer->height();
+  s.shownFrame = s.renderer->frameCount();
+  s.valid = true;
+}
+
 }  // namespace
 
 void RenderSystem::SetRenderer(IRenderer* renderer) {
   S().renderer = renderer;
+  S().valid = false;  // a new renderer holds no picture yet
   if (renderer) Screen::SetSize(renderer->width(), renderer->height());
 }
 IRenderer* RenderSystem::renderer() { return S().renderer; }
@@ -57,10 +104,21 @@ void RenderSystem::DrawFrame() {
   if (!s.renderer) return;
   if (s.renderer->width() != Screen::width() || s.renderer->height() != Screen::height())
     Screen::SetSize(s.renderer->width(), s.renderer->height());
+  // A screenshot waits for this frame: draw it, so a renderer that presents keeps a copy.
+  if (Screenshot::pendingCount() == 0 && Unchanged(s)) {
+    ++s.skipped;
+    return;
+  }
   s.renderer->BeginFrame(s.clear);
   s.renderer->Draw(s.list);
   s.renderer->EndFrame();
+  ++s.drawn;
+  Remember(s);
 }
+
+void RenderSystem::Invalidate() { S().valid = false; }
+std::uint64_t RenderSystem::drawnFrames() { return S().drawn; }
+std::uint64_t RenderSystem::skippedFrames() { return S().skipped; }
 
 const DrawList& RenderSystem::lastFrame() { return S().list; }
 Color RenderSystem::clearColor() { return S().clear; }

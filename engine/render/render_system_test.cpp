@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -232,6 +233,83 @@ TEST_F(RenderSystemTest, ScreenshotIsWrittenAtTheEndOfTheFrame) {
 
   auto now = Screenshot::CaptureNow();
   EXPECT_EQ(now->pixels(), back.pixels());
+}
+
+// Counts the frames the renderer is asked to draw, drawing them with the real one.
+class CountingRenderer : public IRenderer {
+ public:
+  explicit CountingRenderer(IRenderer& real) : real_(real) {}
+  int width() const override { return real_.width(); }
+  int height() const override { return real_.height(); }
+  void BeginFrame(Color clear) override {
+    ++frames;
+    real_.BeginFrame(clear);
+  }
+  void Draw(const DrawList& list) override { real_.Draw(list); }
+  void EndFrame() override { real_.EndFrame(); }
+  std::shared_ptr<Texture> ReadPixels() override { return real_.ReadPixels(); }
+  void KeepNextFrame() override { real_.KeepNextFrame(); }
+  std::uint64_t frameCount() const override { return real_.frameCount(); }
+  int frames = 0;
+
+ private:
+  IRenderer& real_;
+};
+
+TEST_F(RenderSystemTest, FramesAreDrawnAfterAChangeAndNotOtherwise) {
+  CountingRenderer counting(*renderer);
+  RenderSystem::SetRenderer(&counting);
+  auto tex = Solid(100, 100, {0, 1, 0, 1});
+  SpriteRenderer* green = AddSprite("green", tex.get(), {0, 0, 0});
+  auto frame = [&] {
+    scene.Tick(1 / 60.0);
+    return counting.frames;
+  };
+  auto pixel = [&](int x, int y) { return renderer->ReadPixels()->GetPixel(x, y); };
+  ASSERT_EQ(frame(), 1);
+  EXPECT_EQ(frame(), 1) << "nothing changed: the renderer is not called";
+  EXPECT_EQ(frame(), 1);
+  EXPECT_TRUE(Near(pixel(100, 50), {0, 1, 0, 1})) << "the kept picture is still the right one";
+
+  // Each kind of change draws exactly one frame more.
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    Vector2Int at;
+    Color expect;
+  };
+  const std::vector<Change> changes = {
+      {"a tint", [&] { green->color = {1, 0, 0, 1}; }, {100, 50}, {0, 0, 0, 1}},
+      {"a pixel of the texture", [&] { tex->SetPixels(100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255)); },
+       {100, 50}, {1, 0, 0, 1}},
+      {"a move", [&] { green->transform().SetPosition({-5, 0, 0}); }, {100, 50}, {0, 0, 0.5f, 1}},
+      {"the camera's background", [&] { camera->backgroundColor = {0.5f, 0, 0, 1}; }, {150, 80}, {0.5f, 0, 0, 1}},
+      {"hiding the sprite", [&] { green->gameObject().SetActive(false); }, {50, 50}, {0.5f, 0, 0, 1}},
+      {"showing it again", [&] { green->gameObject().SetActive(true); }, {50, 50}, {1, 0, 0, 1}},
+  };
+  int expected = counting.frames;
+  for (const Change& c : changes) {
+    c.make();
+    EXPECT_EQ(frame(), ++expected) << c.what;
+    EXPECT_EQ(frame(), expected) << c.what << ": then still again";
+    EXPECT_TRUE(Near(pixel(c.at.x, c.at.y), c.expect)) << c.what;
+  }
+
+  // A waiting screenshot and a lost picture draw the frame although nothing changed.
+  bool saved = false;
+  Screenshot::Capture("shots/still.png", [&](const std::filesystem::path&, bool ok) { saved = ok; });
+  EXPECT_EQ(frame(), ++expected);
+  EXPECT_TRUE(saved);
+  RenderSystem::Invalidate();
+  EXPECT_EQ(frame(), ++expected);
+  EXPECT_EQ(frame(), expected);
+  // Something drew on the renderer behind the render system's back: its picture is not ours.
+  renderer->BeginFrame({0, 0, 0, 1});
+  renderer->EndFrame();
+  EXPECT_EQ(frame(), ++expected);
+  EXPECT_TRUE(Near(pixel(50, 50), {1, 0, 0, 1}));
+  EXPECT_GT(RenderSystem::skippedFrames(), 0u);
+  RenderSystem::SetRenderer(renderer.get());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // headless, into SDL's offscreen/dummy video driver; the pictures are the same.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ class IRenderer {
   // Asks the renderer to keep a copy of the next frame before presenting it, for
   // ReadPixels after EndFrame (screenshots). Renderers that keep every frame ignore it.
   virtual void KeepNextFrame() {}
+  // Frames begun on this renderer so far, by anyone; 0 from renderers that do not count. The
+  // render system skips unchanged frames only while the renderer holds what it drew last.
+  virtual std::uint64_t frameCount() const { return 0; }
 };
 
 // Something that adds quads to the frame in the draw phase (sprite renderers, canvases).

@@ -21,9 +21,11 @@ Sprite* Sprite::LoadFile(const std::string& path, const std::string& name) {
     Log::Warning("Sprite file '" + path + "' not found; drawing the magenta placeholder");
     return Placeholder();
   }
-  auto bytes = Files::ReadAllBytes(path);  // logs its own failure
   auto tex = std::make_unique<Texture>();
-  if (!bytes || !tex->LoadImage(*bytes)) {
+  // A PNG decodes when first drawn (see picture_cache.h); other images now.
+  const bool lazy = tex->SetSourceFile(path);
+  auto bytes = lazy ? std::nullopt : Files::ReadAllBytes(path);  // logs its own failure
+  if (!lazy && (!bytes || !tex->LoadImage(*bytes))) {
     Log::Warning("Sprite file '" + path + "' does not decode; drawing the magenta placeholder");
     return Placeholder();
   }

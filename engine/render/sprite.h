@@ -21,7 +21,7 @@ class Sprite : public Object {
   static Sprite* Create(Texture* texture, const std::string& name = {});
 
   // Reads a PNG/JPEG file into a new texture and a sprite covering it, both adopted by the
-  // asset store. A missing or undecodable file logs a warning naming it and gives the
+  // asset store (a PNG reads its size now and its pixels when first drawn). A missing or undecodable file logs a warning naming it and gives the
   // placeholder instead (never nullptr).
   static Sprite* LoadFile(const std::string& path, const std::string& name = {});
   // The visible stand-in for a sprite that could not be loaded: a magenta 8x8 square.

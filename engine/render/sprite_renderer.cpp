@@ -82,7 +82,10 @@ void SpriteRenderer::EnsureDrawSource() {
 }
 
 void SpriteRenderer::OnEnable() { ++liveRenderers; }
-void SpriteRenderer::OnDisable() { --liveRenderers; }
+void SpriteRenderer::OnDisable() {
+  --liveRenderers;
+  picture_.Clear();  // hidden: its picture may go
+}
 
 Bounds SpriteRenderer::bounds() const {
   const Sprite* s = DrawnSprite(*this);
@@ -102,6 +105,7 @@ void SpriteRenderer::AppendQuad(DrawList& out, const Camera& camera, int screenW
     s = Sprite::Placeholder();
     tex = s->texture.get();
   }
+  picture_.Show(tex);
   const Geometry g = GeometryOf(*this, *s);
   const float pixelsPerUnit = screenHeight / (2 * std::max(1e-6f, camera.orthographicSize));
   const Vector3 c = camera.WorldToScreenPoint(g.center);

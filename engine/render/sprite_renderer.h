@@ -8,6 +8,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/render/bounds.h"
+#include "engine/render/picture_cache.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -41,6 +42,9 @@ class SpriteRenderer : public Component {
   void OnDisable() override;
 
   static void Reflect(TypeBuilder<SpriteRenderer>& t);
+
+ private:
+  mutable PictureHold picture_;  // the texture drawn last, kept decoded while shown
 };
 
 }  // namespace engine

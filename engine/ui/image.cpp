@@ -24,6 +24,11 @@ Vector2 Image::GetPreferredSize() {
   return s ? Vector2{s->rect.width, s->rect.height} : Vector2{0, 0};
 }
 
+void Image::OnDisable() {
+  Graphic::OnDisable();
+  picture_.Clear();  // hidden: its picture may go
+}
+
 void Image::AddQuads(DrawList& out, const UiDrawContext& ctx) {
   if (!rect_) return;
   DrawQuad q;
@@ -52,6 +57,7 @@ void Image::AddQuads(DrawList& out, const UiDrawContext& ctx) {
       }
     }
   }
+  picture_.Show(q.texture);
   out.Add(q);
 }
 

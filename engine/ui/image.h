@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/handle.h"
+#include "engine/render/picture_cache.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 
@@ -22,12 +23,14 @@ class Image : public Graphic {
 
   void AddQuads(DrawList& out, const UiDrawContext& ctx) override;
   Vector2 GetPreferredSize() override;
+  void OnDisable() override;
 
   static void Reflect(TypeBuilder<Image>& t);
 
  private:
   Handle<Sprite> sprite_;
   bool warned_ = false;
+  PictureHold picture_;  // the texture drawn last, kept decoded while shown
 };
 
 }  // namespace engine

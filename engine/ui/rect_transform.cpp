@@ -160,6 +160,80 @@ bool RectTransform::CachedContains(Vector2 screen) const {
   return r.Contains({p.x, p.y});
 }
 
+struct RectTransform::ChildGrid {
+  Vector2 origin, cell;
+  int columns = 0, rows = 0;
+  std::vector<std::vector<std::uint32_t>> cells;
+  std::vector<const GameObject*> children;  // as indexed, to notice a list that changed anyway
+};
+
+void RectTransform::MarkBoundsDirty() {
+  boundsDirty_ = true;
+  // Stops at the first ancestor already stale: the path above it is marked already.
+  for (RectTransform* p = ParentRect(*this); p && !p->boundsDirty_; p = ParentRect(*p)) p->boundsDirty_ = true;
+}
+
+bool RectTransform::SubtreeMayContain(Vector2 screen) {
+  if (boundsDirty_) RefreshBounds();
+  return screen.x >= boundsMin_.x && screen.x <= boundsMax_.x && screen.y >= boundsMin_.y && screen.y <= boundsMax_.y;
+}
+
+void RectTransform::RefreshBounds() {
+  boundsDirty_ = false;
+  Vector2 lo{worldRect_.x, worldRect_.y}, hi{worldRect_.xMax(), worldRect_.yMax()};
+  const auto& kids = gameObject().children();
+  // Children hidden now are left out: showing one marks this box stale again.
+  for (const auto& child : kids) {
+    if (!child->activeInHierarchy()) continue;
+    RectTransform* c = AsRect(*child);
+    if (!c) continue;
+    if (c->boundsDirty_) c->RefreshBounds();
+    lo = {std::min(lo.x, c->boundsMin_.x), std::min(lo.y, c->boundsMin_.y)};
+    hi = {std::max(hi.x, c->boundsMax_.x), std::max(hi.y, c->boundsMax_.y)};
+  }
+  boundsMin_ = lo, boundsMax_ = hi;
+
+  constexpr std::size_t kIndexFrom = 32;  // fewer children are quicker to try one by one
+  if (kids.size() < kIndexFrom) {
+    childGrid_.reset();
+    return;
+  }
+  if (!childGrid_) childGrid_ = std::make_shared<ChildGrid>();
+  ChildGrid& g = *childGrid_;
+  // About two children per cell when they are spread evenly.
+  const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(kids.size()) / 2.0)) + 1, 1, 64);
+  g.columns = g.rows = side;
+  g.origin = lo;
+  g.cell = {std::max(1e-3f, (hi.x - lo.x) / side), std::max(1e-3f, (hi.y - lo.y) / side)};
+  g.cells.assign(static_cast<std::size_t>(side) * side, {});
+  g.children.assign(kids.size(), nullptr);
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    g.children[i] = kids[i].get();
+    if (!kids[i]->activeInHierarchy()) continue;
+    RectTransform* c = AsRect(*kids[i]);
+    if (!c) continue;
+    auto col = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - g.origin.x) / g.cell.x)), 0, side - 1); };
+    auto row = [&](float y) { return std::clamp(static_cast<int>(std::floor((y - g.origin.y) / g.cell.y)), 0, side - 1); };
+    for (int r = row(c->boundsMin_.y), r1 = row(c->boundsMax_.y); r <= r1; ++r)
+      for (int q = col(c->boundsMin_.x), q1 = col(c->boundsMax_.x); q <= q1; ++q)
+        g.cells[static_cast<std::size_t>(r) * side + q].push_back(static_cast<std::uint32_t>(i));
+  }
+}
+
+const std::vector<std::uint32_t>* RectTransform::ChildrenNear(Vector2 screen) {
+  if (boundsDirty_) RefreshBounds();
+  if (!childGrid_) return nullptr;
+  const ChildGrid& g = *childGrid_;
+  const auto& kids = gameObject().children();
+  if (g.children.size() != kids.size()) return nullptr;
+  const int q = std::clamp(static_cast<int>(std::floor((screen.x - g.origin.x) / g.cell.x)), 0, g.columns - 1);
+  const int r = std::clamp(static_cast<int>(std::floor((screen.y - g.origin.y) / g.cell.y)), 0, g.rows - 1);
+  const auto& cell = g.cells[static_cast<std::size_t>(r) * g.columns + q];
+  for (std::uint32_t i : cell)
+    if (kids[i].get() != g.children[i]) return nullptr;  // changed without notice: try them all
+  return &cell;
+}
+
 void RectTransform::RefreshWorldCache(const RectTransform* parent) {
   world_ = parent ? parent->world_ * LocalMatrix() : LocalToWorld();
   worldInverse_ = world_.Inverse();
@@ -172,7 +246,9 @@ void RectTransform::RefreshWorldCache(const RectTransform* parent) {
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   }
+  const Rect before = worldRect_;
   worldRect_ = {x0, y0, x1 - x0, y1 - y0};
+  if (!(before == worldRect_) || boundsDirty_) MarkBoundsDirty();
 }
 
 void RectTransform::SetLayoutValues(Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 sd) {
@@ -181,6 +257,7 @@ void RectTransform::SetLayoutValues(Vector2 aMin, Vector2 aMax, Vector2 pos, Vec
 
 void RectTransform::SetDirty() {
   selfDirty_ = true;
+  MarkBoundsDirty();
   RectTransform* node = this;
   // A parent whose layout reads its children's sizes must run again too.
   for (RectTransform* p = ParentRect(*node); p && (p->layoutController_ || p->fitter_); p = ParentRect(*node)) {

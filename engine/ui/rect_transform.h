@@ -13,6 +13,10 @@
 // phase, for dirty subtrees only (see ui_system.h). Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -62,6 +66,13 @@ class RectTransform : public Transform {
   Rect worldRect() const { return worldRect_; }  // axis-aligned box in screen pixels
   float worldRotation() const { return worldRotation_; }
   bool CachedContains(Vector2 screen) const;
+  // Whether `screen` may hit this rectangle or a shown descendant: inside the box around the
+  // cached world rectangles of the subtree (kept up to date lazily; hit tests skip whole
+  // subtrees that cannot be hit).
+  bool SubtreeMayContain(Vector2 screen);
+  // Shown children that may contain `screen`, as child indices in ascending sibling order,
+  // when this rectangle has enough children to index them; nullptr: try every child.
+  const std::vector<std::uint32_t>* ChildrenNear(Vector2 screen);
 
   // The graphic, canvas group and mask enabled on this object (nullptr when none).
   Graphic* graphic() const { return graphic_; }
@@ -98,6 +109,8 @@ class RectTransform : public Transform {
   void SyncLocalPosition();       // localPosition from the anchored values
   void RefreshWorldCache(const RectTransform* parent);
   Vector2 AnchorReference() const;  // where the anchors put the pivot, in the parent's pivot frame
+  void MarkBoundsDirty();           // this subtree's box (and so every ancestor's) is stale
+  void RefreshBounds();
 
   Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};
   Vector2 anchoredPosition_;
@@ -109,6 +122,12 @@ class RectTransform : public Transform {
   Affine worldInverse_;
   Rect worldRect_;
   float worldRotation_ = 0;
+  // The box around this subtree's shown world rectangles, as min/max corners, and a grid of
+  // the children over it for rectangles with many children.
+  struct ChildGrid;
+  Vector2 boundsMin_, boundsMax_;
+  bool boundsDirty_ = true;
+  std::shared_ptr<ChildGrid> childGrid_;
 
   // Neighbours on the same object, registered by them while enabled.
   Graphic* graphic_ = nullptr;

@@ -44,12 +44,21 @@ RectTransform* ParentRect(RectTransform& rt) {
 GameObject* RaycastNode(RectTransform& rt, Vector2 p) {
   if (CanvasGroup* g = rt.group(); g && !g->blocksRaycasts) return nullptr;
   if (rt.mask() && !rt.CachedContains(p)) return nullptr;
+  // Nothing in this subtree is under the point: skip it whole.
+  if (!rt.SubtreeMayContain(p)) return nullptr;
   const auto& kids = rt.gameObject().children();
-  for (std::size_t i = kids.size(); i-- > 0;) {  // later siblings are on top
+  auto visit = [&](std::size_t i) -> GameObject* {
     GameObject& c = *kids[i];
-    if (!c.activeInHierarchy()) continue;
-    if (RectTransform* crt = AsRect(c))
-      if (GameObject* hit = RaycastNode(*crt, p)) return hit;
+    if (!c.activeInHierarchy()) return nullptr;
+    RectTransform* crt = AsRect(c);
+    return crt ? RaycastNode(*crt, p) : nullptr;
+  };
+  if (const auto* near = rt.ChildrenNear(p)) {
+    for (std::size_t k = near->size(); k-- > 0;)  // later siblings are on top
+      if (GameObject* hit = visit((*near)[k])) return hit;
+  } else {
+    for (std::size_t i = kids.size(); i-- > 0;)
+      if (GameObject* hit = visit(i)) return hit;
   }
   if (Graphic* g = rt.graphic(); g && g->raycastTarget && rt.CachedContains(p)) return &rt.gameObject();
   return nullptr;

@@ -164,6 +164,15 @@ void SdlHost::PumpEvents(IInputSink& sink) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
           Screen::SetSize(m.renderer->width(), m.renderer->height());
+        // The window's picture was lost or uncovered: frames are only drawn on change, so ask
+        // for one now.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          RenderSystem::Invalidate();
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        RenderSystem::Invalidate();
         break;
       default:
         break;

@@ -33,6 +33,7 @@ class SdlRenderer : public IRenderer {
   void EndFrame() override;
   std::shared_ptr<Texture> ReadPixels() override;
   void KeepNextFrame() override;
+  std::uint64_t frameCount() const override;
 
   // Offscreen only: a new surface of that size (the window version follows its window).
   void Resize(int width, int height);

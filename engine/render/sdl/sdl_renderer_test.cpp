@@ -157,3 +157,47 @@ TEST_F(SdlRendererTest, KeptFrameSurvivesPresent) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A big texture drawn smaller than it is goes through a copy scaled once to its on-screen
+// size: the picture lands where the stretched texture would, tinted and blended the same,
+// and the copy is made once, not per frame.
+TEST(SdlRendererScaled, BigTexturesDrawnSmallLandWhereTheStretchedTextureWould) {
+  auto renderer = sdl::SdlRenderer::CreateOffscreen(300, 300);
+  ASSERT_TRUE(renderer);
+  Texture tex(512, 512);  // left half red, right half green; the top quarter half transparent
+  std::vector<std::uint8_t> px(512 * 512 * 4);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) {
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * 512 + x) * 4];
+      p[0] = x < 256 ? 255 : 0, p[1] = x < 256 ? 0 : 255, p[2] = 0, p[3] = y < 128 ? 128 : 255;
+    }
+  tex.SetPixels(512, 512, std::move(px));
+  DrawList list;
+  DrawQuad q;
+  q.rect = {20, 10, 256, 256};
+  q.texture = &tex;
+  q.color = {1, 1, 1, 1};
+  list.Add(q);
+  q.rect = {200, 200, 64, 64};
+  q.color = {1, 1, 0, 1};  // tinted: red stays red, green stays green
+  list.Add(q);
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer->BeginFrame({0, 0, 1, 1});
+    renderer->Draw(list);
+    renderer->EndFrame();
+  }
+  EXPECT_EQ(renderer->uploads(), 2u) << "one scaled copy per size, made once";
+  auto f = renderer->ReadPixels();
+  EXPECT_PIXEL(*f, 30, 20, (Color{1, 0, 0, 1}));         // bottom-left of the big quad: red
+  EXPECT_PIXEL(*f, 260, 20, (Color{0, 1, 0, 1}));        // bottom-right: green
+  EXPECT_PIXEL(*f, 15, 20, (Color{0, 0, 1, 1}));         // just left of it: the clear colour
+  EXPECT_PIXEL(*f, 30, 262, (Color{0.5f, 0, 0.5f, 1}));  // top quarter: half red over blue
+  EXPECT_PIXEL(*f, 210, 210, (Color{1, 0, 0, 1}));       // the small copy, bottom-left
+  EXPECT_PIXEL(*f, 255, 210, (Color{0, 1, 0, 1}));
+}
+
+}  // namespace
+}  // namespace engine
