@@ -106,21 +106,21 @@ class Accounts {
     const limited = await this._limit([['register:addr', `register:addr:${address}`],
       ['register:email', keyFor('register:email', fields.email.toLowerCase())]]);
     if (limited) return { error: TOO_MANY, limited };
-    if (this.store.account(fields.username)) return { error: 'username taken' };
-    if (this.store.accountByEmail(fields.email)) return { error: 'email taken' };
+    if (await this.store.account(fields.username)) return { error: 'username taken' };
+    if (await this.store.accountByEmail(fields.email)) return { error: 'email taken' };
     const hashed = await this._hash(address, () => hashPassword(fields.password));
     if (hashed.error) return { error: hashed.error };
     // Re-check: another registration may have finished while scrypt ran.
-    if (this.store.account(fields.username) || this.store.accountByEmail(fields.email)) {
+    if (await this.store.account(fields.username) || await this.store.accountByEmail(fields.email)) {
       return { error: 'username taken' };
     }
-    this.store.createAccount({ ...fields, password: hashed.value });
-    this._createProfile(fields.username, fields.name);
+    await this.store.createAccount({ ...fields, password: hashed.value });
+    await this._createProfile(fields.username, fields.name);
     return null;
   }
 
   _createProfile(username, name) {
-    this.store.set(['users', username], { name });
+    return this.store.set(['users', username], { name });
   }
 
   // Resolves to {username, key} or {error, known, limited}: `known` says whether the name is an
@@ -138,7 +138,7 @@ class Accounts {
         username === 'google-' + password.slice(DEV_GOOGLE_PREFIX.length)) {
       return this.devGoogle(password);
     }
-    const acc = this.store.account(username);
+    const acc = await this.store.account(username);
     const known = !!acc;
     const limited = await this._limit([['login:addr', `login:addr:${address}`],
       ['login:acct', keyFor('login:acct', username)]]);
@@ -146,7 +146,7 @@ class Accounts {
     const ok = await this._hash(address, () => verifyPassword(password, acc ? acc.password : null));
     if (ok.error) return { error: ok.error, known };
     if (!ok.value) return { ...refused, known };
-    return { username, key: this.issueKey(username) };
+    return { username, key: await this.issueKey(username) };
   }
 
   // SETKEY: resolves to {username} or {error, limited}. Failed keys are counted per address;
@@ -156,7 +156,7 @@ class Accounts {
     const rule = RULES['setkey:addr'];
     const id = `setkey:addr:${address}`;
     if (!(await this.limiter.allowed(id, rule)).allowed) return { error: TOO_MANY };
-    const username = this.keyUser(key);
+    const username = await this.keyUser(key);
     if (username) return { username };
     const r = await this.limiter.hit(id, rule);
     return { error: 'invalid key', limited: r.allowed ? null : { rule: 'setkey:addr', first: true } };
@@ -172,32 +172,32 @@ class Accounts {
 
   // The desktop stand-in for Google sign-in, accepted only with --dev:
   // the token "dev-google:<id>" signs in (creating on first use) the account "google-<id>".
-  devGoogle(token) {
+  async devGoogle(token) {
     if (!this.dev) return { error: 'google sign-in is not configured' };
     if (typeof token !== 'string' || !token.startsWith(DEV_GOOGLE_PREFIX)) return { error: 'invalid token' };
     const id = token.slice(DEV_GOOGLE_PREFIX.length);
     if (!GOOGLE_ID.test(id)) return { error: 'invalid token' };
     const username = 'google-' + id;
-    if (!this.store.account(username)) {
-      this.store.createAccount({ username, email: null, name: username, password: null });
-      this._createProfile(username, username);
+    if (!await this.store.account(username)) {
+      await this.store.createAccount({ username, email: null, name: username, password: null });
+      await this._createProfile(username, username);
     }
-    return { username, key: this.issueKey(username) };
+    return { username, key: await this.issueKey(username) };
   }
 
-  issueKey(username) {
+  async issueKey(username) {
     const key = crypto.randomBytes(32).toString('hex');
-    this.store.addKey(hashKey(key), username);
+    await this.store.addKey(hashKey(key), username);
     return key;
   }
 
   // The user a key belongs to, or null.
-  keyUser(key) {
+  async keyUser(key) {
     if (typeof key !== 'string' || !/^[0-9a-f]{64}$/.test(key)) return null;
     return this.store.keyUser(hashKey(key));
   }
 
-  revokeKey(key) {
+  async revokeKey(key) {
     return typeof key === 'string' && this.store.removeKey(hashKey(key));
   }
 }

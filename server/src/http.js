@@ -7,6 +7,7 @@ const express = require('express');
 const multer = require('multer');
 const hooks = require('./testhooks');
 const { USERNAME, TOO_MANY } = require('./accounts');
+const { StoreUnavailable } = require('./store');
 const { clientAddress } = require('./ratelimit');
 const { allWellFormed } = require('./paths');
 
@@ -53,9 +54,13 @@ function createApp({ store, accounts, testMode, log, hanging }) {
     log('http rejected:', req.method, req.path, 'invalid unicode');
     res.status(400).json({ error: 'invalid unicode' });
   });
-  app.use((req, res, next) => {
-    req.user = accounts.keyUser(cookies(req.headers.cookie).auth_key) || null;
-    next();
+  app.use(async (req, res, next) => {
+    try {
+      req.user = (await accounts.keyUser(cookies(req.headers.cookie).auth_key)) || null;
+      next();
+    } catch (e) {
+      next(e);
+    }
   });
   const needUser = (req, res, next) => (req.user ? next() : res.status(401).json({ error: 'not signed in' }));
   const body = (req) => (req.body && typeof req.body === 'object' && !Array.isArray(req.body) ? req.body : {});
@@ -82,8 +87,8 @@ function createApp({ store, accounts, testMode, log, hanging }) {
 
   // Google sign-in: the whole reply text is taken as the login key unless it contains "error",
   // so success is the bare key and every failure says "error".
-  app.post('/store-api/auth/google', (req, res) => {
-    const r = accounts.devGoogle(body(req).token);
+  app.post('/store-api/auth/google', async (req, res) => {
+    const r = await accounts.devGoogle(body(req).token);
     if (r.error) return res.status(400).json({ error: r.error });
     log('google sign-in', r.username);
     res.type('text/plain').send(r.key);
@@ -107,29 +112,29 @@ function createApp({ store, accounts, testMode, log, hanging }) {
   app.get('/store-api/auth/session', needUser, (req, res) => res.json({ username: req.user }));
 
   // Messages from a to b live at /messages/a/b/<id>; the listeners of both users see them.
-  app.post('/store-api/client/message/send', needUser, (req, res) => {
+  app.post('/store-api/client/message/send', needUser, async (req, res) => {
     const { to, message } = body(req);
-    if (typeof to !== 'string' || !USERNAME.test(to) || !store.account(to)) {
+    if (typeof to !== 'string' || !USERNAME.test(to) || !(await store.account(to))) {
       return res.status(404).json({ error: 'user not found' });
     }
     if (typeof message !== 'string' || message.length === 0 || message.length > MAX_MESSAGE_TEXT) {
       return res.status(400).json({ error: 'invalid message' });
     }
     const id = store.pushKey();
-    store.set(['messages', req.user, to, id], { message, status: 'unread', time: Math.floor(Date.now() / 1000) });
+    await store.set(['messages', req.user, to, id], { message, status: 'unread', time: Math.floor(Date.now() / 1000) });
     res.json({ id });
   });
 
   // Only the receiver marks a message read. Anything else (for example the sender's own message,
   // which the mailbox also "reads") is a harmless no-op.
-  app.post('/store-api/client/message/read', needUser, (req, res) => {
+  app.post('/store-api/client/message/read', needUser, async (req, res) => {
     const { from, id } = body(req);
     if (typeof from !== 'string' || !USERNAME.test(from) || typeof id !== 'string' || !/^k[0-9a-z]{1,40}$/.test(id)) {
       return res.status(400).json({ error: 'invalid message' });
     }
     const at = ['messages', from, req.user, id];
-    const found = store.read(at) !== undefined;
-    if (found) store.merge(at, { status: 'read' });
+    const found = (await store.read(at)) !== undefined;
+    if (found) await store.merge(at, { status: 'read' });
     res.json({ read: found });
   });
 
@@ -142,6 +147,10 @@ function createApp({ store, accounts, testMode, log, hanging }) {
   app.use((err, req, res, next) => {
     let status = err.status || err.statusCode || 500;
     let text = status === 413 ? 'request too large' : status === 400 ? 'invalid request body' : 'internal error';
+    if (err instanceof StoreUnavailable) {
+      status = 503;
+      text = 'service unavailable';
+    }
     if (err instanceof multer.MulterError) {
       status = err.code === 'LIMIT_FILE_SIZE' ? 413 : 400;
       text = err.code === 'LIMIT_FILE_SIZE' ? 'file too large' : 'invalid form';

@@ -1,16 +1,18 @@
 'use strict';
 // Reference backend of the dress-up game: Socket.IO (Engine.IO 3 clients allowed) and HTTP on one
-// port, everything stored in SQLite.
+// port, everything stored in SQLite, or in PostgreSQL shared by several nodes joined through Redis.
 //
-//   node src/index.js [--port 8080] [--host 127.0.0.1] [--data DIR | --data :memory:] [--dev] [--test-mode]
-//                     [--log-reads]
+//   node src/index.js [--port 8080] [--host 127.0.0.1] [--data DIR | --data :memory: | --store postgres://...]
+//                     [--redis redis://...] [--dev] [--test-mode] [--log-reads]
 //
-// Prints "listening on PORT" on stdout once ready; logs go to stderr.
+// Prints "listening on PORT" on stdout once ready; logs go to stderr. Exit codes: 2 bad options,
+// 3 the database cannot be reached or migrated, 4 Redis cannot be reached.
 
 const http = require('node:http');
 const path = require('node:path');
 const { Server } = require('socket.io');
-const { Store } = require('./store');
+const { openStore } = require('./store');
+const { joinCluster } = require('./cluster');
 const { Accounts } = require('./accounts');
 const { MemoryRateLimiter } = require('./ratelimit');
 const { attachRealtime } = require('./realtime');
@@ -21,7 +23,7 @@ const MAX_MESSAGE_BYTES = 1_000_000;
 
 function parseArgs(argv) {
   const o = { port: 8080, host: '127.0.0.1', data: path.join(__dirname, '..', 'data'), dev: false, testMode: false,
-    logReads: false };
+    logReads: false, store: null, redis: null };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -33,18 +35,22 @@ function parseArgs(argv) {
       if (!Number.isInteger(o.port) || o.port < 0 || o.port > 65535) throw new Error('--port must be 0..65535');
     } else if (a === '--host') o.host = value();
     else if (a === '--data') o.data = value();
+    else if (a === '--store') o.store = value();
+    else if (a === '--redis') o.redis = value();
     else if (a === '--dev') o.dev = true;
     else if (a === '--test-mode') o.testMode = true;
     else if (a === '--log-reads') o.logReads = true;
     else throw new Error(`unknown option ${a}`);
   }
+  if (o.store && !/^postgres(ql)?:\/\//.test(o.store)) throw new Error('--store takes a postgres:// URL');
+  if (o.redis && !/^rediss?:\/\//.test(o.redis)) throw new Error('--redis takes a redis:// URL');
   return o;
 }
 
 // The game's own catalogue entry and remote settings, created on first start.
-function seed(store) {
-  if (store.read(['games', 'dress-game']) !== undefined) return;
-  store.set(['games', 'dress-game'], {
+async function seed(store) {
+  if ((await store.read(['games', 'dress-game'])) !== undefined) return;
+  await store.set(['games', 'dress-game'], {
     name: 'Dress Up',
     type: 'dress-up',
     description: 'Dress the avatar, share outfits, collect style points.',
@@ -54,9 +60,38 @@ function seed(store) {
   });
 }
 
-function start(options) {
-  const store = new Store(options.data);
-  seed(store);
+class StartError extends Error {
+  constructor(message, code) {
+    super(message);
+    this.exitCode = code;
+  }
+}
+
+// Where the data lives, for the log: never the password of a store URL.
+function where(options) {
+  if (!options.store) return `data ${options.data}`;
+  try {
+    const u = new URL(options.store);
+    return `store postgres://${u.host}${u.pathname}`;
+  } catch {
+    return 'store postgres';
+  }
+}
+
+async function start(options) {
+  let store;
+  try {
+    store = await openStore({ ...options, log });
+  } catch (e) {
+    throw new StartError(`cannot open the ${options.store ? 'database' : 'data folder'}: ${e.message}`, 3);
+  }
+  let cluster = null;
+  try {
+    await seed(store);
+  } catch (e) {
+    await store.close();
+    throw new StartError(`cannot open the database: ${e.message}`, 3);
+  }
   const accounts = new Accounts(store, { dev: options.dev, limiter: options.limiter || new MemoryRateLimiter() });
   const hanging = new Set();
   const app = createApp({ store, accounts, testMode: options.testMode, log, hanging });
@@ -66,7 +101,15 @@ function start(options) {
     serveClient: false,
     maxHttpBufferSize: MAX_MESSAGE_BYTES,
   });
-  attachRealtime(io, { store, accounts, testMode: options.testMode, log, logReads: options.logReads });
+  if (options.redis) {
+    try {
+      cluster = await joinCluster(io, options.redis, { log });
+    } catch (e) {
+      await store.close();
+      throw new StartError(`cannot reach Redis at ${options.redis}: ${e.message}`, 4);
+    }
+  }
+  attachRealtime(io, { store, accounts, testMode: options.testMode, log, logReads: options.logReads, cluster });
 
   let closing = false;
   const stop = () => {
@@ -75,8 +118,9 @@ function start(options) {
     log('shutting down');
     for (const res of hanging) res.destroy();
     io.close();
-    server.close(() => {
-      store.close();
+    server.close(async () => {
+      await Promise.resolve(store.close()).catch(() => {});
+      if (cluster) await cluster.close().catch(() => {});
       process.exit(0);
     });
     server.closeAllConnections?.();
@@ -87,7 +131,8 @@ function start(options) {
 
   server.listen(options.port, options.host, () => {
     const { port } = server.address();
-    log(`started${options.dev ? ' (dev)' : ''}${options.testMode ? ' (test mode)' : ''}, data ${options.data}`);
+    log(`started${options.dev ? ' (dev)' : ''}${options.testMode ? ' (test mode)' : ''}, ${where(options)}` +
+      `${cluster ? ', joined through Redis' : ''}`);
     process.stdout.write(`listening on ${port}\n`);
   });
   return { server, io, store };
@@ -103,7 +148,10 @@ if (require.main === module) {
   }
   process.on('uncaughtException', (e) => log('uncaught:', e && e.stack ? e.stack : String(e)));
   process.on('unhandledRejection', (e) => log('unhandled:', e && e.stack ? e.stack : String(e)));
-  start(options);
+  start(options).catch((e) => {
+    process.stderr.write(`${e.message}\n`);
+    process.exit(e.exitCode || 1);
+  });
 }
 
 module.exports = { start, parseArgs, MAX_MESSAGE_BYTES };

@@ -9,16 +9,27 @@
 // "//users/x" are one registration, so a second one, however spelt, never makes the client
 // receive every event twice. Events echo the path text of the latest registration, because the
 // client dispatches on event name + the exact text it registered. A socket holds at most
-// MAX_LISTENERS registrations.
+// MAX_LISTENERS registrations. Each listened node is also a Socket.IO room ("L" + its normalised
+// path), which is how a node finds the sockets a change concerns.
+//
+// Several server processes: every committed change is published to the other nodes (`cluster`,
+// over the Redis adapter) and each node delivers it to its own rooms, so a listener receives a
+// change once, whichever node it was made on. Changes are delivered one at a time in the order
+// the node learns of them: per path, the order of the commits.
+//
+// A socket's requests run one after another in the order they arrived: a write is acknowledged
+// only after its commit, and a later read on the same socket sees it.
 
 const {
   BadInput, allWellFormed, parsePath, pathText, checkKey, checkValue, isPrefix, getIn, nest, deepEqual, childEvents,
+  isObject,
 } = require('./paths');
 const { canRead, canWrite, filterView } = require('./access');
 const { hashKey } = require('./accounts');
 const hooks = require('./testhooks');
 const { coalesceFlushes } = require('./coalesce');
 const { clientAddress } = require('./ratelimit');
+const { TreeTooLarge, StoreUnavailable } = require('./store');
 
 const KINDS = new Set(['CHANGE', 'CHILD_ADD', 'CHILD_CHANGE', 'CHILD_DELETE']);
 // The game registers about 10 listeners per sign-in plus 2 per conversation partner.
@@ -28,17 +39,27 @@ const READS = new Set(['GET', 'GETKEY']);
 const ok = (result) => [{}, result];
 const fail = (text) => [{ error: text }];
 
-function attachRealtime(io, { store, accounts, testMode, log, logReads = false }) {
-  const watching = new Set(); // sockets with at least one listener
+const ROOM = 'L';
+
+function attachRealtime(io, { store, accounts, testMode, log, logReads = false, cluster = null }) {
   const byKey = new Map(); // key hash -> sockets signed in with that key
+  const listenRooms = new Map(); // room name -> segs, for the rooms this node's sockets are in
+  const rooms = io.of('/').adapter.rooms;
 
   function reply(ack, args) {
     if (ack && args) ack(...args);
   }
 
   function dropListeners(socket) {
+    for (const reg of socket.data.listeners.values()) socket.leave(reg.room);
     socket.data.listeners.clear();
-    watching.delete(socket);
+  }
+
+  function signOutKey(keyHash) {
+    for (const s of [...(byKey.get(keyHash) || [])]) {
+      unbind(s);
+      dropListeners(s);
+    }
   }
 
   function unbind(socket) {
@@ -64,15 +85,15 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
   }
 
   const handlers = {
-    GET([path]) {
+    async GET([path]) {
       const segs = parsePath(path);
       if (!canRead(this.data.user, segs)) return fail('forbidden');
-      const value = filterView(this.data.user, segs, store.readShared(segs));
+      const value = filterView(this.data.user, segs, await store.readShared(segs));
       return ok({ value: value === undefined ? null : value });
     },
 
     // [path, key, value], or [path, value, null]: a null third element means "add under a new key".
-    INSERT(args) {
+    async INSERT(args) {
       const [path] = args;
       const segs = parsePath(path);
       let key;
@@ -91,26 +112,25 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
       if (!canWrite(this.data.user, target)) return fail('forbidden');
       if (value === null || value === undefined) throw new BadInput('value must not be null');
       checkValue(value);
-      store.set(target, value);
+      await store.set(target, value);
       return ok({ key });
     },
 
     // [path, value]: an object is merged member by member, anything else replaces; null deletes.
-    UPDATE([path, value]) {
+    async UPDATE([path, value]) {
       const segs = parsePath(path);
       if (!canWrite(this.data.user, segs)) return fail('forbidden');
       if (value === undefined) throw new BadInput('UPDATE takes [path, value]');
       checkValue(value);
-      store.merge(segs, value);
+      await store.merge(segs, value);
       return ok({ updated: true });
     },
 
-    DELETE([path]) {
+    async DELETE([path]) {
       const segs = parsePath(path);
       if (!canWrite(this.data.user, segs)) return fail('forbidden');
-      const existed = store.read(segs) !== undefined;
-      store.remove(segs);
-      return ok({ deleted: existed });
+      const change = await store.remove(segs);
+      return ok({ deleted: getIn(change.before, segs.slice(change.segs.length)) !== undefined });
     },
 
     async LOGIN([username, password]) {
@@ -148,14 +168,12 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
     },
 
     // Revokes this socket's key: every socket signed in with it is signed out.
-    LOGOUT() {
+    async LOGOUT() {
       if (!this.data.user) return ok({ delete: false });
       const { key, keyHash, user } = this.data;
-      const deleted = accounts.revokeKey(key);
-      for (const s of [...(byKey.get(keyHash) || [])]) {
-        unbind(s);
-        dropListeners(s);
-      }
+      const deleted = await accounts.revokeKey(key);
+      signOutKey(keyHash);
+      if (cluster) cluster.publishRevoked(keyHash);
       log('LOGOUT', user);
       return ok({ delete: deleted });
     },
@@ -172,8 +190,10 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
       const id = `${eventname}\n${pathText(segs)}`;
       const listeners = this.data.listeners;
       if (!listeners.has(id) && listeners.size >= MAX_LISTENERS) return fail('too many listeners');
-      listeners.set(id, { event: eventname, path, segs });
-      watching.add(this);
+      const room = ROOM + pathText(segs);
+      listeners.set(id, { event: eventname, path, segs, room });
+      listenRooms.set(room, segs);
+      this.join(room);
       return ok(true);
     },
   };
@@ -184,9 +204,10 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
     socket.data.user = null;
     socket.data.listeners = new Map();
     socket.data.address = clientAddress(socket.handshake.address);
+    let queue = Promise.resolve();
 
     for (const [name, fn] of Object.entries(handlers)) {
-      socket.on(name, async (...args) => {
+      socket.on(name, (...args) => {
         const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
         if (testMode) {
           if (socket.data.nextAck !== undefined) {
@@ -197,15 +218,23 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
           const hooked = hooks.ackHook(args[0]);
           if (hooked !== undefined) return reply(ack, hooked);
         }
+        queue = queue.then(() => run(name, fn, args, ack));
+      });
+    }
+
+    async function run(name, fn, args, ack) {
         let out;
         try {
           // Every argument may end up stored or logged: none may hold text that is not Unicode.
           if (!allWellFormed(args)) throw new BadInput('invalid unicode');
           out = await fn.call(socket, args);
         } catch (e) {
-          if (e instanceof BadInput) {
+          if (e instanceof BadInput || e instanceof TreeTooLarge) {
             log(name, 'rejected:', e.message);
             out = fail(e.message);
+          } else if (e instanceof StoreUnavailable) {
+            log(name, 'failed:', e.message);
+            out = fail('service unavailable');
           } else {
             log(name, 'failed:', e && e.stack ? e.stack : String(e));
             out = fail('internal error');
@@ -218,7 +247,6 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
           log(name, typeof args[0] === 'string' ? args[0].slice(0, 200) : '', failed ? out[0].error : 'ok');
         }
         reply(ack, out);
-      });
     }
     if (testMode) hooks.attachSocketHooks(socket, reply);
 
@@ -236,51 +264,87 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false }
     });
   });
 
-  // Every tree write, from a socket or from an HTTP handler, ends here.
-  store.onChange(({ segs: top, before, after }) => {
-    for (const socket of watching) {
-      const user = socket.data.user;
-      const groups = new Map(); // node -> {segs, kinds: event name -> path text to echo}
-      for (const reg of socket.data.listeners.values()) {
-        const node = pathText(reg.segs);
-        if (!groups.has(node)) groups.set(node, { segs: reg.segs, kinds: new Map() });
-        groups.get(node).kinds.set(reg.event, reg.path);
+  // The events one change makes for one socket's registrations on the node `at`.
+  async function deliverToSocket(socket, at, change, cached) {
+    const { segs: top, before, after, partial } = change;
+    const user = socket.data.user;
+    if (!canRead(user, at)) return;
+    const room = ROOM + pathText(at);
+    const kinds = new Map(); // event name -> path text to echo
+    for (const reg of socket.data.listeners.values()) if (reg.room === room) kinds.set(reg.event, reg.path);
+    if (kinds.size === 0) return;
+    let was;
+    let now;
+    let complete; // `now` is the whole value at `at`, not only the written part
+    if (isPrefix(at, top)) {
+      // The write is inside the listened node: compare just the written branch.
+      const rel = top.slice(at.length);
+      was = nest(rel, before);
+      now = nest(rel, after);
+      complete = rel.length === 0 && !partial;
+    } else {
+      const rel = at.slice(top.length);
+      was = getIn(before, rel);
+      now = getIn(after, rel);
+      complete = !partial || !isObject(getIn(partial, rel));
+    }
+    was = filterView(user, at, was);
+    now = filterView(user, at, now);
+    if (deepEqual(was, now)) return;
+    const send = (event, a0, key, value) =>
+      socket.emit('EVENT', { event, path: kinds.get(event), args: [a0, key, value] });
+    for (const ev of childEvents(was, now)) {
+      if (kinds.has(ev.kind)) send(ev.kind, pathText([...at, ...ev.key.split('/')]), ev.key, ev.value);
+    }
+    if (kinds.has('CHANGE')) {
+      let full = now;
+      if (!complete) {
+        // Read once per room and change; the sockets in the room share it.
+        if (!cached.has('')) cached.set('', store.read(at));
+        full = filterView(user, at, await cached.get(''));
       }
-      for (const { segs: at, kinds } of groups.values()) {
-        let was;
-        let now;
-        let complete; // `now` is the whole value at `at`, not only the written part
-        if (isPrefix(at, top)) {
-          // The write is inside the listened node: compare just the written branch.
-          const rel = top.slice(at.length);
-          was = nest(rel, before);
-          now = nest(rel, after);
-          complete = rel.length === 0;
-        } else if (isPrefix(top, at)) {
-          const rel = at.slice(top.length);
-          was = getIn(before, rel);
-          now = getIn(after, rel);
-          complete = true;
-        } else {
-          continue;
-        }
-        if (!canRead(user, at)) continue;
-        was = filterView(user, at, was);
-        now = filterView(user, at, now);
-        if (deepEqual(was, now)) continue;
-        const send = (event, a0, key, value) =>
-          socket.emit('EVENT', { event, path: kinds.get(event), args: [a0, key, value] });
-        for (const ev of childEvents(was, now)) {
-          if (kinds.has(ev.kind)) send(ev.kind, pathText([...at, ...ev.key.split('/')]), ev.key, ev.value);
-        }
-        if (kinds.has('CHANGE')) {
-          const full = complete ? now : filterView(user, at, store.read(at));
-          if (full === undefined) send('CHANGE', pathText(at), 'DELETE', { value: null });
-          else send('CHANGE', pathText(at), 'CHANGE', { value: full });
+      if (full === undefined) send('CHANGE', pathText(at), 'DELETE', { value: null });
+      else send('CHANGE', pathText(at), 'CHANGE', { value: full });
+    }
+  }
+
+  async function deliver(change) {
+    const top = change.segs;
+    for (const [room, at] of listenRooms) {
+      const members = rooms.get(room);
+      if (!members) {
+        listenRooms.delete(room);
+        continue;
+      }
+      if (!isPrefix(at, top) && !isPrefix(top, at)) continue;
+      const cached = new Map();
+      for (const id of members) {
+        const socket = io.of('/').sockets.get(id);
+        if (!socket) continue;
+        try {
+          await deliverToSocket(socket, at, change, cached);
+        } catch (e) {
+          log('EVENT failed:', pathText(at), e && e.message ? e.message : String(e));
         }
       }
     }
+  }
+
+  // One change at a time, in arrival order.
+  let tail = Promise.resolve();
+  const enqueue = (change) => {
+    tail = tail.then(() => deliver(change));
+  };
+
+  // Every tree write, from a socket or from an HTTP handler, ends here.
+  store.onChange((change) => {
+    enqueue(change);
+    if (cluster) cluster.publish(change);
   });
+  if (cluster) {
+    cluster.onRemote(enqueue);
+    cluster.onRevoked(signOutKey);
+  }
 }
 
 module.exports = { attachRealtime, KINDS, MAX_LISTENERS };

@@ -1,5 +1,7 @@
 'use strict';
-// SQLite storage: the realtime data tree, accounts and login keys.
+// Storage: the realtime data tree, accounts and login keys, behind one asynchronous interface with
+// two back ends, SQLite (store-sqlite.js, the default, one process) and PostgreSQL (store-pg.js,
+// any number of server processes on one database).
 //
 // The tree is kept one row per node: `path` is the node's segments joined by "/" (segments never
 // contain "/"), `leaf` is the JSON text of a leaf value or NULL for an object node, and `seq`
@@ -9,126 +11,240 @@
 //
 // Writing JSON null removes a member, as in most realtime databases; the tree never holds nulls
 // at object level (arrays are stored whole, as leaves).
+//
+// A write costs what it changes: its change notification carries the written branches only
+// (`before`/`after` hold the members the write named, `partial` says so), never a rebuilt copy of
+// the subtree around them, so a small write under a huge object stays small.
+//
+// Each user's tree (/users/{name}/...) holds at most MAX_USER_TREE_NODES nodes; a write that would
+// pass it is refused whole (TreeTooLarge) and changes nothing.
 
 const crypto = require('node:crypto');
-const fs = require('node:fs');
-const path = require('node:path');
-const Database = require('better-sqlite3');
 const { isObject } = require('./paths');
 
-const SCHEMA = `
-CREATE TABLE IF NOT EXISTS nodes (
-  path TEXT PRIMARY KEY,
-  leaf TEXT,
-  seq INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS accounts (
-  username TEXT PRIMARY KEY,
-  email TEXT,
-  name TEXT NOT NULL,
-  password TEXT,            -- "scrypt$N$r$p$salt$hash", NULL for Google accounts
-  created INTEGER NOT NULL
-);
-CREATE UNIQUE INDEX IF NOT EXISTS accounts_email ON accounts(email) WHERE email IS NOT NULL;
-CREATE TABLE IF NOT EXISTS login_keys (
-  key_hash TEXT PRIMARY KEY, -- SHA-256 of the key; the key itself is never stored
-  username TEXT NOT NULL REFERENCES accounts(username),
-  created INTEGER NOT NULL
-);
-`;
+const MAX_USER_TREE_NODES = 500_000;
+const READ_CACHE_ENTRIES = 1024;
 
-class Store {
-  // location: a folder (the file dressup.sqlite is created in it) or ":memory:".
-  constructor(location) {
-    let file = ':memory:';
-    if (location !== ':memory:') {
-      fs.mkdirSync(location, { recursive: true });
-      file = path.join(location, 'dressup.sqlite');
+class TreeTooLarge extends Error {
+  constructor() {
+    super('user tree too large');
+  }
+}
+
+// The store could not be reached or failed under the request (connection lost, timeout).
+class StoreUnavailable extends Error {}
+
+// The user whose tree size a path counts against, or null.
+function treeOwner(segs) {
+  return segs.length >= 2 && segs[0] === 'users' ? segs[1] : null;
+}
+
+// Rebuilds the value at `key` from its subtree rows, ordered by seq. No rows: undefined.
+function buildValue(key, rows, isRoot) {
+  if (!isRoot && rows.length === 0) return undefined;
+  const cut = isRoot ? 0 : key.length + 1;
+  const nodes = new Map();
+  const first = rows[0];
+  const root = isRoot || first.path !== key || first.leaf === null ? {} : JSON.parse(first.leaf);
+  nodes.set('', root);
+  for (const r of rows) {
+    if (!isRoot && r.path === key) continue;
+    const rel = r.path.slice(cut);
+    const slash = rel.lastIndexOf('/');
+    const parent = nodes.get(slash < 0 ? '' : rel.slice(0, slash));
+    const value = r.leaf === null ? {} : JSON.parse(r.leaf);
+    if (isObject(parent)) parent[rel.slice(slash + 1)] = value;
+    if (r.leaf === null) nodes.set(rel, value);
+  }
+  return root;
+}
+
+// The tree algorithms, over a back end's transaction object `tx`:
+//   row(path) -> {leaf} | undefined          rows(paths) -> Map(path -> leaf)
+//   subtree(path) -> [{path, leaf}] by seq   all() -> every row by seq
+//   insert(path, leaf)   setLeaf(path, leaf)   delOne(path) -> n   delBelow(path) -> n   delAll() -> n
+//   children(path) -> [path]   rootChildren() -> [path]   addSize(user, delta) -> new size
+class Tree {
+  constructor(tx) {
+    this.tx = tx;
+    this.sizes = new Map(); // user -> node count delta of this write
+  }
+
+  count(key, delta) {
+    const user = treeOwner(key.split('/'));
+    if (user !== null && delta !== 0) this.sizes.set(user, (this.sizes.get(user) || 0) + delta);
+  }
+
+  async read(segs) {
+    const key = segs.join('/');
+    const rows = segs.length === 0 ? await this.tx.all() : await this.tx.subtree(key);
+    return buildValue(key, rows, segs.length === 0);
+  }
+
+  // What `value` (a merge) names of the node at segs: members it names, recursively; a member it
+  // replaces or removes (a non-object or null) in full.
+  async project(segs, value) {
+    if (!isObject(value)) return this.read(segs);
+    if (segs.length > 0) {
+      const r = await this.tx.row(segs.join('/'));
+      if (!r) return undefined;
+      if (r.leaf !== null) return JSON.parse(r.leaf);
     }
-    this.db = new Database(file);
-    if (file !== ':memory:') this.db.pragma('journal_mode = WAL');
-    this.db.pragma('foreign_keys = ON');
-    this.db.exec(SCHEMA);
-    this.seq = this.db.prepare('SELECT COALESCE(MAX(seq), 0) AS m FROM nodes').get().m;
+    const out = {};
+    for (const [k, v] of Object.entries(value)) {
+      const sub = await this.project([...segs, k], v);
+      if (sub !== undefined) out[k] = sub;
+    }
+    return out;
+  }
+
+  // The topmost node a write at segs can change: the first missing (or leaf) ancestor, else segs.
+  async top(segs) {
+    if (segs.length < 2) return segs.length;
+    const keys = [];
+    for (let i = 1; i < segs.length; i++) keys.push(segs.slice(0, i).join('/'));
+    const found = await this.tx.rows(keys);
+    for (let i = 1; i < segs.length; i++) {
+      const leaf = found.get(keys[i - 1]);
+      if (leaf === undefined || leaf !== null) return i;
+    }
+    return segs.length;
+  }
+
+  // Runs one write (`kind` "set" or "merge") and returns its change {segs, before, after, partial}.
+  async write(kind, segs, value) {
+    const top = await this.top(segs);
+    const at = segs.slice(0, top);
+    // Below a missing or leaf ancestor everything is new, and the old value is one row at most.
+    const projected = kind === 'merge' && top === segs.length && isObject(value);
+    const partial = projected ? value : null;
+    const before = projected ? await this.project(at, value) : await this.read(at);
+    if (kind === 'merge') await this.merge(segs, value);
+    else await this.replace(segs, value);
+    const after = projected ? await this.project(at, value) : await this.read(at);
+    for (const [user, delta] of this.sizes) {
+      const size = await this.tx.addSize(user, delta);
+      if (delta > 0 && size > MAX_USER_TREE_NODES) throw new TreeTooLarge();
+    }
+    return { segs: at, before, after, partial };
+  }
+
+  async ensureObject(segs) {
+    // Ancestors first, so they stay older than their children.
+    const keys = [];
+    for (let i = 1; i <= segs.length; i++) keys.push(segs.slice(0, i).join('/'));
+    const found = await this.tx.rows(keys);
+    for (const key of keys) {
+      const leaf = found.get(key);
+      if (leaf === undefined) {
+        await this.tx.insert(key, null);
+        this.count(key, 1);
+      } else if (leaf !== null) {
+        await this.tx.setLeaf(key, null);
+      }
+    }
+  }
+
+  async removeAt(segs) {
+    const key = segs.join('/');
+    if (segs.length === 0) {
+      await this.tx.delAll();
+      await this.tx.resetSizes();
+      return;
+    }
+    const below = await this.tx.delBelow(key);
+    const one = await this.tx.delOne(key);
+    if (segs.length === 1 && segs[0] === 'users') await this.tx.resetSizes();
+    else this.count(key, -(below + one));
+  }
+
+  async replace(segs, value) {
+    const key = segs.join('/');
+    if (value === null || value === undefined) return this.removeAt(segs);
+    if (isObject(value)) {
+      if (segs.length > 0) await this.ensureObject(segs);
+      const keep = new Set(Object.keys(value).filter((k) => value[k] !== null));
+      const paths = segs.length === 0 ? await this.tx.rootChildren() : await this.tx.children(key);
+      for (const p of paths) {
+        const name = p.slice(segs.length === 0 ? 0 : key.length + 1);
+        if (!keep.has(name)) await this.removeAt([...segs, name]);
+      }
+      for (const [k, v] of Object.entries(value)) if (v !== null) await this.replace([...segs, k], v);
+      return;
+    }
+    if (segs.length === 0) throw new Error('the root must be an object');
+    await this.ensureObject(segs.slice(0, -1));
+    this.count(key, -(await this.tx.delBelow(key)));
+    const text = JSON.stringify(value);
+    if (await this.tx.row(key)) {
+      await this.tx.setLeaf(key, text);
+    } else {
+      await this.tx.insert(key, text);
+      this.count(key, 1);
+    }
+  }
+
+  async merge(segs, value) {
+    if (!isObject(value)) return this.replace(segs, value);
+    if (segs.length > 0) await this.ensureObject(segs);
+    for (const [k, v] of Object.entries(value)) {
+      if (v === null) await this.removeAt([...segs, k]);
+      else await this.merge([...segs, k], v);
+    }
+  }
+}
+
+// The interface both back ends share. A back end supplies:
+//   _transaction(segs, fn(tx)) -> fn's result, committed before it resolves
+//   _reader() -> a tx-like object for reads outside a transaction
+//   account(username), accountByEmail(email), createAccount(fields), addKey(hash, user),
+//   keyUser(hash), removeKey(hash) -> bool, userTreeSize(user), close()
+class Store {
+  constructor({ cacheReads = true } = {}) {
     this.listeners = [];
     // Deep-frozen results of recent reads by path, emptied by every tree write. The game reads
     // the same few nodes (settings, its catalogue entry) far more often than anything writes.
+    // Off when several processes share the database: another node's write would not empty it.
+    this.cacheReads = cacheReads;
     this.readCache = new Map();
-    const q = (sql) => this.db.prepare(sql);
-    this.sql = {
-      row: q('SELECT leaf FROM nodes WHERE path = ?'),
-      subtree: q(`SELECT path, leaf FROM nodes WHERE path = @p OR (path >= @p || '/' AND path < @p || '0')
-                  ORDER BY seq`),
-      all: q('SELECT path, leaf FROM nodes ORDER BY seq'),
-      insert: q('INSERT INTO nodes (path, leaf, seq) VALUES (?, ?, ?)'),
-      setLeaf: q('UPDATE nodes SET leaf = ? WHERE path = ?'),
-      delOne: q('DELETE FROM nodes WHERE path = ?'),
-      delBelow: q(`DELETE FROM nodes WHERE path >= @p || '/' AND path < @p || '0'`),
-      delAll: q('DELETE FROM nodes'),
-      children: q(`SELECT path FROM nodes WHERE path >= @p || '/' AND path < @p || '0' AND
-                   instr(substr(path, length(@p) + 2), '/') = 0`),
-      rootChildren: q(`SELECT path FROM nodes WHERE instr(path, '/') = 0`),
-    };
   }
 
-  close() {
-    this.db.close();
-  }
-
-  // Called with {segs, before, after} after every tree write that changed something; `segs` is
-  // the topmost node the write touched, `before`/`after` its value (undefined = absent).
+  // Called with {segs, before, after, partial} after every committed tree write that changed
+  // something; `segs` is the topmost node the write touched, `before`/`after` its value there
+  // (undefined = absent). With `partial` (the merged object) they hold only the members it names.
   onChange(fn) {
     this.listeners.push(fn);
   }
 
-  // ---- tree reads -------------------------------------------------------------------------
-
   // The value at segs, or undefined when there is no such node. The root is always an object.
-  read(segs) {
-    const key = segs.join('/');
-    const rows = segs.length === 0 ? this.sql.all.all() : this.sql.subtree.all({ p: key });
-    if (segs.length > 0 && rows.length === 0) return undefined;
-    const cut = segs.length === 0 ? 0 : key.length + 1;
-    const nodes = new Map();
-    const root = segs.length === 0 || rows[0].leaf === null ? {} : JSON.parse(rows[0].leaf);
-    nodes.set('', root);
-    for (const r of rows) {
-      if (r.path === key) continue;
-      const rel = r.path.slice(cut);
-      const slash = rel.lastIndexOf('/');
-      const parent = nodes.get(slash < 0 ? '' : rel.slice(0, slash));
-      const value = r.leaf === null ? {} : JSON.parse(r.leaf);
-      if (isObject(parent)) parent[rel.slice(slash + 1)] = value;
-      if (r.leaf === null) nodes.set(rel, value);
-    }
-    return root;
+  async read(segs) {
+    return new Tree(this._reader()).read(segs);
   }
 
   // Like read(), but the value may be shared with other callers and is frozen: never change it.
-  readShared(segs) {
+  async readShared(segs) {
+    if (!this.cacheReads) return deepFreeze(await this.read(segs));
     const key = segs.join('/');
     if (this.readCache.has(key)) return this.readCache.get(key);
-    const value = deepFreeze(this.read(segs));
+    const value = deepFreeze(await this.read(segs));
     if (this.readCache.size >= READ_CACHE_ENTRIES) this.readCache.clear();
     this.readCache.set(key, value);
     return value;
   }
 
-  // ---- tree writes (each one transaction, then one change notification) ---------------------
-
-  // Replaces the value at segs (null removes it).
+  // Replaces the value at segs (null removes it). Resolves once committed.
   set(segs, value) {
-    return this._write(segs, () => this._replace(segs, value));
+    return this._write('set', segs, value);
   }
 
   // Merges an object into the node at segs, member by member and recursively; a non-object value
   // replaces the node. Members the value does not name stay.
   merge(segs, value) {
-    return this._write(segs, () => this._merge(segs, value));
+    return this._write('merge', segs, value);
   }
 
   remove(segs) {
-    return this._write(segs, () => this._replace(segs, null));
+    return this._write('set', segs, null);
   }
 
   // Child keys that sort by creation time and never collide; never "length".
@@ -139,112 +255,30 @@ class Store {
     return `k${t}${c}${crypto.randomBytes(4).toString('hex')}`;
   }
 
-  _write(segs, op) {
-    let change = null;
+  async _write(kind, segs, value) {
     this.readCache.clear();
-    this.db.transaction(() => {
-      // The topmost node this write can change: the first missing (or leaf) ancestor, else segs.
-      let top = segs.length;
-      for (let i = 1; i < segs.length; i++) {
-        const r = this.sql.row.get(segs.slice(0, i).join('/'));
-        if (!r || r.leaf !== null) { top = i; break; }
-      }
-      const at = segs.slice(0, top);
-      const before = this.read(at);
-      op();
-      const after = this.read(at);
-      change = { segs: at, before, after };
-    })();
-    if (!sameJson(change.before, change.after)) {
-      for (const fn of this.listeners) {
-        try {
-          fn(change);
-        } catch (e) {
-          // The write is done; a failing listener must not turn it into an error.
-          process.stderr.write(`change listener failed: ${e && e.stack}\n`);
-        }
-      }
+    let change;
+    try {
+      change = await this._transaction(segs, (tx) => new Tree(tx).write(kind, segs, value));
+    } finally {
+      // A read during the transaction may have cached what it saw of it.
+      this.readCache.clear();
     }
+    if (!sameJson(change.before, change.after)) this.notify(change);
     return change;
   }
 
-  _ensureObject(segs) {
-    // Ancestors first, so they stay older than their children.
-    for (let i = 1; i <= segs.length; i++) {
-      const key = segs.slice(0, i).join('/');
-      const r = this.sql.row.get(key);
-      if (!r) this.sql.insert.run(key, null, ++this.seq);
-      else if (r.leaf !== null) this.sql.setLeaf.run(null, key);
-    }
-  }
-
-  _replace(segs, value) {
-    const key = segs.join('/');
-    if (value === null || value === undefined) {
-      if (segs.length === 0) return void this.sql.delAll.run();
-      this.sql.delBelow.run({ p: key });
-      this.sql.delOne.run(key);
-      return;
-    }
-    if (isObject(value)) {
-      if (segs.length > 0) this._ensureObject(segs);
-      const keep = new Set(Object.keys(value).filter((k) => value[k] !== null));
-      const rows = segs.length === 0 ? this.sql.rootChildren.all() : this.sql.children.all({ p: key });
-      for (const r of rows) {
-        const name = r.path.slice(segs.length === 0 ? 0 : key.length + 1);
-        if (!keep.has(name)) this._replace([...segs, name], null);
+  notify(change) {
+    for (const fn of this.listeners) {
+      try {
+        fn(change);
+      } catch (e) {
+        // The write is done; a failing listener must not turn it into an error.
+        process.stderr.write(`change listener failed: ${e && e.stack}\n`);
       }
-      for (const [k, v] of Object.entries(value)) if (v !== null) this._replace([...segs, k], v);
-      return;
     }
-    if (segs.length === 0) throw new Error('the root must be an object');
-    this._ensureObject(segs.slice(0, -1));
-    this.sql.delBelow.run({ p: key });
-    const text = JSON.stringify(value);
-    if (this.sql.row.get(key)) this.sql.setLeaf.run(text, key);
-    else this.sql.insert.run(key, text, ++this.seq);
-  }
-
-  _merge(segs, value) {
-    if (!isObject(value)) return this._replace(segs, value);
-    if (segs.length > 0) this._ensureObject(segs);
-    for (const [k, v] of Object.entries(value)) {
-      if (v === null) this._replace([...segs, k], null);
-      else this._merge([...segs, k], v);
-    }
-  }
-
-  // ---- accounts and keys ------------------------------------------------------------------
-
-  account(username) {
-    return this.db.prepare('SELECT * FROM accounts WHERE username = ?').get(username);
-  }
-
-  accountByEmail(email) {
-    return this.db.prepare('SELECT * FROM accounts WHERE email = ?').get(email);
-  }
-
-  createAccount({ username, email, name, password }) {
-    this.db.prepare('INSERT INTO accounts (username, email, name, password, created) VALUES (?, ?, ?, ?, ?)')
-      .run(username, email ?? null, name, password ?? null, Date.now());
-  }
-
-  addKey(keyHash, username) {
-    this.db.prepare('INSERT INTO login_keys (key_hash, username, created) VALUES (?, ?, ?)')
-      .run(keyHash, username, Date.now());
-  }
-
-  keyUser(keyHash) {
-    const r = this.db.prepare('SELECT username FROM login_keys WHERE key_hash = ?').get(keyHash);
-    return r ? r.username : null;
-  }
-
-  removeKey(keyHash) {
-    return this.db.prepare('DELETE FROM login_keys WHERE key_hash = ?').run(keyHash).changes > 0;
   }
 }
-
-const READ_CACHE_ENTRIES = 1024;
 
 function deepFreeze(value) {
   if (value !== null && typeof value === 'object') {
@@ -258,4 +292,18 @@ function sameJson(a, b) {
   return JSON.stringify(a) === JSON.stringify(b);
 }
 
-module.exports = { Store };
+// options.store: a postgres:// or postgresql:// URL, else options.data: a folder or ":memory:".
+async function openStore(options) {
+  const url = options.store;
+  if (url && /^postgres(ql)?:\/\//.test(url)) {
+    const { PgStore } = require('./store-pg');
+    return PgStore.open(url, options);
+  }
+  if (url) throw new Error(`--store takes a postgres:// URL, not ${url.split(':')[0]}`);
+  const { SqliteStore } = require('./store-sqlite');
+  return SqliteStore.open(options.data, options);
+}
+
+module.exports = {
+  Store, Tree, openStore, buildValue, treeOwner, TreeTooLarge, StoreUnavailable, MAX_USER_TREE_NODES,
+};

@@ -1,0 +1,217 @@
+'use strict';
+// The PostgreSQL back end (pg): any number of server processes on one database.
+//
+// Every statement is parameterised. A tree write is one transaction that first takes an advisory
+// lock on the tree it writes under (its first two segments; writes above that depth lock out
+// everyone), so writes to one user's tree run one after the other on every node and see each
+// other's commits, while different users' writes run side by side. Migrations run under one
+// advisory lock, so nodes started together apply each one exactly once.
+
+const fs = require('node:fs');
+const path = require('node:path');
+const { Pool } = require('pg');
+const { Store, StoreUnavailable } = require('./store');
+const { migrations } = require('./store-sqlite');
+
+const MIGRATIONS = path.join(__dirname, '..', 'migrations', 'postgres');
+const MIGRATION_LOCK = 0x64726573; // any fixed number: every node takes the same one
+const GLOBAL_TREE_LOCK = 0;
+const CONNECT_TIMEOUT_MS = 5000;
+const STATEMENT_TIMEOUT_MS = 15000;
+
+// Errors that mean "the database is not there", as opposed to a fault in the request.
+function unavailable(e) {
+  if (!e) return false;
+  if (['ECONNREFUSED', 'ECONNRESET', 'ETIMEDOUT', 'EPIPE', 'ENOTFOUND', 'EHOSTUNREACH'].includes(e.code)) return true;
+  // 57P01..57P03: shut down by the administrator, crash, cannot connect now; 08xxx: connection.
+  if (typeof e.code === 'string' && (/^57P0[123]$/.test(e.code) || e.code.startsWith('08'))) return true;
+  // 57014: statement timeout (the server did not answer in time).
+  if (e.code === '57014') return true;
+  return /Connection terminated|timeout exceeded when trying to connect|Client has encountered a connection error/
+    .test(String(e.message));
+}
+
+function wrap(e) {
+  if (unavailable(e)) {
+    const w = new StoreUnavailable(`database unavailable: ${e.code || ''} ${e.message}`.trim());
+    w.cause = e;
+    return w;
+  }
+  return e;
+}
+
+async function migrate(pool, dir = MIGRATIONS) {
+  const client = await pool.connect();
+  try {
+    await client.query('SELECT pg_advisory_lock($1)', [MIGRATION_LOCK]);
+    try {
+      await client.query('CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)');
+      const { rows } = await client.query('SELECT MAX(version) AS v FROM schema_version');
+      let current = rows[0].v ?? 0;
+      for (const m of migrations(dir)) {
+        if (m.version <= current) continue;
+        await client.query('BEGIN');
+        try {
+          await client.query(m.sql);
+          await client.query('INSERT INTO schema_version (version) VALUES ($1)', [m.version]);
+          await client.query('COMMIT');
+        } catch (e) {
+          await client.query('ROLLBACK').catch(() => {});
+          throw new Error(`migration ${m.file} failed: ${e.message}`);
+        }
+        current = m.version;
+      }
+      return current;
+    } finally {
+      await client.query('SELECT pg_advisory_unlock($1)', [MIGRATION_LOCK]).catch(() => {});
+    }
+  } finally {
+    client.release();
+  }
+}
+
+// The tree operations over one query function (a pool for reads, a client in a transaction).
+function treeOps(query) {
+  const rows = async (sql, args) => (await query(sql, args)).rows;
+  return {
+    row: async (p) => (await rows('SELECT leaf FROM nodes WHERE path = $1', [p]))[0],
+    rows: async (paths) => new Map((await rows('SELECT path, leaf FROM nodes WHERE path = ANY($1::text[])', [paths]))
+      .map((r) => [r.path, r.leaf])),
+    subtree: (p) => rows(`SELECT path, leaf FROM nodes WHERE path = $1 OR (path >= $1 || '/' AND path < $1 || '0')
+                          ORDER BY seq`, [p]),
+    all: () => rows('SELECT path, leaf FROM nodes ORDER BY seq'),
+    insert: async (p, leaf) => void await query('INSERT INTO nodes (path, leaf) VALUES ($1, $2)', [p, leaf]),
+    setLeaf: async (p, leaf) => void await query('UPDATE nodes SET leaf = $1 WHERE path = $2', [leaf, p]),
+    delOne: async (p) => (await query('DELETE FROM nodes WHERE path = $1', [p])).rowCount,
+    delBelow: async (p) => (await query(`DELETE FROM nodes WHERE path >= $1 || '/' AND path < $1 || '0'`, [p])).rowCount,
+    delAll: async () => (await query('DELETE FROM nodes')).rowCount,
+    children: async (p) => (await rows(`SELECT path FROM nodes WHERE path >= $1 || '/' AND path < $1 || '0' AND
+                                        strpos(substr(path, length($1) + 2), '/') = 0`, [p])).map((r) => r.path),
+    rootChildren: async () => (await rows(`SELECT path FROM nodes WHERE strpos(path, '/') = 0`)).map((r) => r.path),
+    addSize: async (user, delta) => Number((await rows(`INSERT INTO tree_sizes (username, nodes) VALUES ($1, $2)
+        ON CONFLICT (username) DO UPDATE SET nodes = tree_sizes.nodes + EXCLUDED.nodes RETURNING nodes`,
+    [user, delta]))[0].nodes),
+    resetSizes: async () => void await query('DELETE FROM tree_sizes'),
+  };
+}
+
+class PgStore extends Store {
+  // Connects, migrates and resolves to the store; rejects with a StoreUnavailable when the
+  // database cannot be reached.
+  static async open(url, { poolSize = 10, log = () => {} } = {}) {
+    const pool = new Pool({
+      connectionString: url,
+      max: poolSize,
+      connectionTimeoutMillis: CONNECT_TIMEOUT_MS,
+      statement_timeout: STATEMENT_TIMEOUT_MS,
+      query_timeout: STATEMENT_TIMEOUT_MS + 1000,
+    });
+    // An idle connection that dies (the database restarted) must not take the process with it;
+    // the pool replaces it on the next request.
+    pool.on('error', (e) => log('database connection lost:', e.message));
+    let version;
+    try {
+      version = await migrate(pool);
+    } catch (e) {
+      await pool.end().catch(() => {});
+      throw wrap(e);
+    }
+    const store = new PgStore(pool);
+    store.schemaVersion = version;
+    return store;
+  }
+
+  constructor(pool) {
+    // Other nodes write the same database: a local read cache would go stale.
+    super({ cacheReads: false });
+    this.pool = pool;
+    this.reader = treeOps((sql, args) => this._q(sql, args));
+  }
+
+  async _q(sql, args) {
+    try {
+      return await this.pool.query(sql, args);
+    } catch (e) {
+      throw wrap(e);
+    }
+  }
+
+  async close() {
+    await this.pool.end();
+  }
+
+  _reader() {
+    return this.reader;
+  }
+
+  async _transaction(segs, fn) {
+    let client;
+    try {
+      client = await this.pool.connect();
+    } catch (e) {
+      throw wrap(e);
+    }
+    let broken = false;
+    const query = async (sql, args) => {
+      try {
+        return await client.query(sql, args);
+      } catch (e) {
+        if (unavailable(e)) broken = true;
+        throw wrap(e);
+      }
+    };
+    try {
+      await query('BEGIN');
+      if (segs.length >= 2) {
+        await query('SELECT pg_advisory_xact_lock_shared($1), pg_advisory_xact_lock(hashtext($2))',
+          [GLOBAL_TREE_LOCK, segs.slice(0, 2).join('/')]);
+      } else {
+        await query('SELECT pg_advisory_xact_lock($1)', [GLOBAL_TREE_LOCK]);
+      }
+      const out = await fn(treeOps(query));
+      await query('COMMIT');
+      return out;
+    } catch (e) {
+      if (!broken) await client.query('ROLLBACK').catch(() => { broken = true; });
+      throw e;
+    } finally {
+      client.release(broken);
+    }
+  }
+
+  async userTreeSize(user) {
+    const { rows } = await this._q('SELECT nodes FROM tree_sizes WHERE username = $1', [user]);
+    return rows.length ? Number(rows[0].nodes) : 0;
+  }
+
+  // ---- accounts and keys ------------------------------------------------------------------
+
+  async account(username) {
+    return (await this._q('SELECT * FROM accounts WHERE username = $1', [username])).rows[0];
+  }
+
+  async accountByEmail(email) {
+    return (await this._q('SELECT * FROM accounts WHERE email = $1', [email])).rows[0];
+  }
+
+  async createAccount({ username, email, name, password }) {
+    await this._q('INSERT INTO accounts (username, email, name, password, created) VALUES ($1, $2, $3, $4, $5)',
+      [username, email ?? null, name, password ?? null, Date.now()]);
+  }
+
+  async addKey(keyHash, username) {
+    await this._q('INSERT INTO login_keys (key_hash, username, created) VALUES ($1, $2, $3)',
+      [keyHash, username, Date.now()]);
+  }
+
+  async keyUser(keyHash) {
+    const { rows } = await this._q('SELECT username FROM login_keys WHERE key_hash = $1', [keyHash]);
+    return rows.length ? rows[0].username : null;
+  }
+
+  async removeKey(keyHash) {
+    return (await this._q('DELETE FROM login_keys WHERE key_hash = $1', [keyHash])).rowCount > 0;
+  }
+}
+
+module.exports = { PgStore, migrate, MIGRATIONS, unavailable };

@@ -1,0 +1,167 @@
+'use strict';
+// The SQLite back end (better-sqlite3): one file in the data folder, or memory. One process only.
+//
+// better-sqlite3 is synchronous, the tree algorithms are not: a write holds `this.chain` from
+// BEGIN to COMMIT, and reads wait for it, so no read sees a write that may yet be rolled back.
+
+const fs = require('node:fs');
+const path = require('node:path');
+const Database = require('better-sqlite3');
+const { Store } = require('./store');
+
+const MIGRATIONS = path.join(__dirname, '..', 'migrations', 'sqlite');
+
+function migrations(dir) {
+  return fs.readdirSync(dir).filter((f) => /^\d+_.*\.sql$/.test(f)).sort()
+    .map((f) => ({ version: Number(f.split('_')[0]), file: f, sql: fs.readFileSync(path.join(dir, f), 'utf8') }));
+}
+
+// Applies every migration newer than the recorded version, each in its own transaction.
+function migrate(db, dir = MIGRATIONS) {
+  db.exec('CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)');
+  const row = db.prepare('SELECT MAX(version) AS v FROM schema_version').get();
+  let current = row.v ?? 0;
+  for (const m of migrations(dir)) {
+    if (m.version <= current) continue;
+    db.transaction(() => {
+      db.exec(m.sql);
+      db.prepare('INSERT INTO schema_version (version) VALUES (?)').run(m.version);
+    })();
+    current = m.version;
+  }
+  return current;
+}
+
+class SqliteStore extends Store {
+  // location: a folder (the file dressup.sqlite is created in it) or ":memory:".
+  static async open(location) {
+    return new SqliteStore(location);
+  }
+
+  constructor(location) {
+    super({ cacheReads: true });
+    let file = ':memory:';
+    if (location !== ':memory:') {
+      fs.mkdirSync(location, { recursive: true });
+      file = path.join(location, 'dressup.sqlite');
+    }
+    this.db = new Database(file);
+    if (file !== ':memory:') this.db.pragma('journal_mode = WAL');
+    this.db.pragma('foreign_keys = ON');
+    this.schemaVersion = migrate(this.db);
+    this.seq = this.db.prepare('SELECT COALESCE(MAX(seq), 0) AS m FROM nodes').get().m;
+    this.chain = null; // the write in progress, if any
+    const q = (sql) => this.db.prepare(sql);
+    const s = {
+      row: q('SELECT leaf FROM nodes WHERE path = ?'),
+      rows: q('SELECT path, leaf FROM nodes WHERE path IN (SELECT value FROM json_each(?))'),
+      subtree: q(`SELECT path, leaf FROM nodes WHERE path = @p OR (path >= @p || '/' AND path < @p || '0')
+                  ORDER BY seq`),
+      all: q('SELECT path, leaf FROM nodes ORDER BY seq'),
+      insert: q('INSERT INTO nodes (path, leaf, seq) VALUES (?, ?, ?)'),
+      setLeaf: q('UPDATE nodes SET leaf = ? WHERE path = ?'),
+      delOne: q('DELETE FROM nodes WHERE path = ?'),
+      delBelow: q(`DELETE FROM nodes WHERE path >= @p || '/' AND path < @p || '0'`),
+      delAll: q('DELETE FROM nodes'),
+      children: q(`SELECT path FROM nodes WHERE path >= @p || '/' AND path < @p || '0' AND
+                   instr(substr(path, length(@p) + 2), '/') = 0`),
+      rootChildren: q(`SELECT path FROM nodes WHERE instr(path, '/') = 0`),
+      addSize: q(`INSERT INTO tree_sizes (username, nodes) VALUES (?, ?)
+                  ON CONFLICT (username) DO UPDATE SET nodes = nodes + excluded.nodes RETURNING nodes`),
+      size: q('SELECT nodes FROM tree_sizes WHERE username = ?'),
+      resetSizes: q('DELETE FROM tree_sizes'),
+      account: q('SELECT * FROM accounts WHERE username = ?'),
+      accountByEmail: q('SELECT * FROM accounts WHERE email = ?'),
+      createAccount: q('INSERT INTO accounts (username, email, name, password, created) VALUES (?, ?, ?, ?, ?)'),
+      addKey: q('INSERT INTO login_keys (key_hash, username, created) VALUES (?, ?, ?)'),
+      keyUser: q('SELECT username FROM login_keys WHERE key_hash = ?'),
+      removeKey: q('DELETE FROM login_keys WHERE key_hash = ?'),
+    };
+    this.sql = s;
+    this.tx = {
+      row: (p) => s.row.get(p),
+      rows: (paths) => new Map(s.rows.all(JSON.stringify(paths)).map((r) => [r.path, r.leaf])),
+      subtree: (p) => s.subtree.all({ p }),
+      all: () => s.all.all(),
+      insert: (p, leaf) => void s.insert.run(p, leaf, ++this.seq),
+      setLeaf: (p, leaf) => void s.setLeaf.run(leaf, p),
+      delOne: (p) => s.delOne.run(p).changes,
+      delBelow: (p) => s.delBelow.run({ p }).changes,
+      delAll: () => s.delAll.run().changes,
+      children: (p) => s.children.all({ p }).map((r) => r.path),
+      rootChildren: () => s.rootChildren.all().map((r) => r.path),
+      addSize: (user, delta) => s.addSize.get(user, delta).nodes,
+      resetSizes: () => void s.resetSizes.run(),
+    };
+  }
+
+  close() {
+    this.db.close();
+  }
+
+  _reader() {
+    return this.tx;
+  }
+
+  async read(segs) {
+    while (this.chain) await this.chain.catch(() => {});
+    return super.read(segs);
+  }
+
+  async _transaction(segs, fn) {
+    while (this.chain) await this.chain.catch(() => {});
+    const run = (async () => {
+      const seq = this.seq;
+      this.db.exec('BEGIN IMMEDIATE');
+      try {
+        const out = await fn(this.tx);
+        this.db.exec('COMMIT');
+        return out;
+      } catch (e) {
+        this.db.exec('ROLLBACK');
+        this.seq = seq;
+        throw e;
+      }
+    })();
+    this.chain = run;
+    try {
+      return await run;
+    } finally {
+      if (this.chain === run) this.chain = null;
+    }
+  }
+
+  async userTreeSize(user) {
+    const r = this.sql.size.get(user);
+    return r ? r.nodes : 0;
+  }
+
+  // ---- accounts and keys ------------------------------------------------------------------
+
+  async account(username) {
+    return this.sql.account.get(username);
+  }
+
+  async accountByEmail(email) {
+    return this.sql.accountByEmail.get(email);
+  }
+
+  async createAccount({ username, email, name, password }) {
+    this.sql.createAccount.run(username, email ?? null, name, password ?? null, Date.now());
+  }
+
+  async addKey(keyHash, username) {
+    this.sql.addKey.run(keyHash, username, Date.now());
+  }
+
+  async keyUser(keyHash) {
+    const r = this.sql.keyUser.get(keyHash);
+    return r ? r.username : null;
+  }
+
+  async removeKey(keyHash) {
+    return this.sql.removeKey.run(keyHash).changes > 0;
+  }
+}
+
+module.exports = { SqliteStore, migrate, migrations, MIGRATIONS };
