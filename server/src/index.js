@@ -3,7 +3,7 @@
 // port, everything stored in SQLite, or in PostgreSQL shared by several nodes joined through Redis.
 //
 //   node src/index.js [--port 8080] [--host 127.0.0.1] [--data DIR | --data :memory: | --store postgres://...]
-//                     [--redis redis://...] [--dev] [--test-mode] [--log-reads]
+//                     [--redis redis://...] [--max-user-nodes N] [--pool N] [--dev] [--test-mode] [--log-reads]
 //
 // Prints "listening on PORT" on stdout once ready; logs go to stderr. Exit codes: 2 bad options,
 // 3 the database cannot be reached or migrated, 4 Redis cannot be reached.
@@ -11,7 +11,7 @@
 const http = require('node:http');
 const path = require('node:path');
 const { Server } = require('socket.io');
-const { openStore } = require('./store');
+const { openStore, MAX_USER_TREE_NODES } = require('./store');
 const { joinCluster } = require('./cluster');
 const { Accounts } = require('./accounts');
 const { MemoryRateLimiter } = require('./ratelimit');
@@ -23,7 +23,7 @@ const MAX_MESSAGE_BYTES = 1_000_000;
 
 function parseArgs(argv) {
   const o = { port: 8080, host: '127.0.0.1', data: path.join(__dirname, '..', 'data'), dev: false, testMode: false,
-    logReads: false, store: null, redis: null };
+    logReads: false, store: null, redis: null, maxUserNodes: MAX_USER_TREE_NODES, poolSize: 10 };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -37,6 +37,13 @@ function parseArgs(argv) {
     else if (a === '--data') o.data = value();
     else if (a === '--store') o.store = value();
     else if (a === '--redis') o.redis = value();
+    else if (a === '--max-user-nodes') {
+      o.maxUserNodes = Number(value());
+      if (!Number.isInteger(o.maxUserNodes) || o.maxUserNodes < 1) throw new Error('--max-user-nodes must be a positive integer');
+    } else if (a === '--pool') {
+      o.poolSize = Number(value());
+      if (!Number.isInteger(o.poolSize) || o.poolSize < 1 || o.poolSize > 1000) throw new Error('--pool must be 1..1000');
+    }
     else if (a === '--dev') o.dev = true;
     else if (a === '--test-mode') o.testMode = true;
     else if (a === '--log-reads') o.logReads = true;

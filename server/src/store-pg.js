@@ -81,6 +81,9 @@ function treeOps(query) {
                           ORDER BY seq`, [p]),
     all: () => rows('SELECT path, leaf FROM nodes ORDER BY seq'),
     insert: async (p, leaf) => void await query('INSERT INTO nodes (path, leaf) VALUES ($1, $2)', [p, leaf]),
+    // One statement; rows take their seq in array order, so parents stay older than children.
+    insertMany: async (paths, leaves) => void await query(`INSERT INTO nodes (path, leaf)
+      SELECT p, l FROM unnest($1::text[], $2::text[]) WITH ORDINALITY AS t(p, l, o) ORDER BY o`, [paths, leaves]),
     setLeaf: async (p, leaf) => void await query('UPDATE nodes SET leaf = $1 WHERE path = $2', [leaf, p]),
     delOne: async (p) => (await query('DELETE FROM nodes WHERE path = $1', [p])).rowCount,
     delBelow: async (p) => (await query(`DELETE FROM nodes WHERE path >= $1 || '/' AND path < $1 || '0'`, [p])).rowCount,
@@ -98,7 +101,7 @@ function treeOps(query) {
 class PgStore extends Store {
   // Connects, migrates and resolves to the store; rejects with a StoreUnavailable when the
   // database cannot be reached.
-  static async open(url, { poolSize = 10, log = () => {} } = {}) {
+  static async open(url, { poolSize = 10, log = () => {}, maxUserNodes } = {}) {
     const pool = new Pool({
       connectionString: url,
       max: poolSize,
@@ -116,14 +119,14 @@ class PgStore extends Store {
       await pool.end().catch(() => {});
       throw wrap(e);
     }
-    const store = new PgStore(pool);
+    const store = new PgStore(pool, { maxUserNodes });
     store.schemaVersion = version;
     return store;
   }
 
-  constructor(pool) {
+  constructor(pool, { maxUserNodes } = {}) {
     // Other nodes write the same database: a local read cache would go stale.
-    super({ cacheReads: false });
+    super({ cacheReads: false, maxUserNodes });
     this.pool = pool;
     this.reader = treeOps((sql, args) => this._q(sql, args));
   }

@@ -34,12 +34,12 @@ function migrate(db, dir = MIGRATIONS) {
 
 class SqliteStore extends Store {
   // location: a folder (the file dressup.sqlite is created in it) or ":memory:".
-  static async open(location) {
-    return new SqliteStore(location);
+  static async open(location, options = {}) {
+    return new SqliteStore(location, options);
   }
 
-  constructor(location) {
-    super({ cacheReads: true });
+  constructor(location, { maxUserNodes } = {}) {
+    super({ cacheReads: true, maxUserNodes });
     let file = ':memory:';
     if (location !== ':memory:') {
       fs.mkdirSync(location, { recursive: true });
@@ -84,6 +84,9 @@ class SqliteStore extends Store {
       subtree: (p) => s.subtree.all({ p }),
       all: () => s.all.all(),
       insert: (p, leaf) => void s.insert.run(p, leaf, ++this.seq),
+      insertMany: (paths, leaves) => {
+        for (let i = 0; i < paths.length; i++) s.insert.run(paths[i], leaves[i], ++this.seq);
+      },
       setLeaf: (p, leaf) => void s.setLeaf.run(leaf, p),
       delOne: (p) => s.delOne.run(p).changes,
       delBelow: (p) => s.delBelow.run({ p }).changes,

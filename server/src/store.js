@@ -16,8 +16,8 @@
 // (`before`/`after` hold the members the write named, `partial` says so), never a rebuilt copy of
 // the subtree around them, so a small write under a huge object stays small.
 //
-// Each user's tree (/users/{name}/...) holds at most MAX_USER_TREE_NODES nodes; a write that would
-// pass it is refused whole (TreeTooLarge) and changes nothing.
+// Each user's tree (/users/{name}/...) holds at most MAX_USER_TREE_NODES nodes (--max-user-nodes);
+// a write that would pass it is refused whole (TreeTooLarge) and changes nothing.
 
 const crypto = require('node:crypto');
 const { isObject } = require('./paths');
@@ -62,11 +62,12 @@ function buildValue(key, rows, isRoot) {
 // The tree algorithms, over a back end's transaction object `tx`:
 //   row(path) -> {leaf} | undefined          rows(paths) -> Map(path -> leaf)
 //   subtree(path) -> [{path, leaf}] by seq   all() -> every row by seq
-//   insert(path, leaf)   setLeaf(path, leaf)   delOne(path) -> n   delBelow(path) -> n   delAll() -> n
+//   insert(path, leaf)   insertMany(paths, leaves)   setLeaf(path, leaf)   delOne(path) -> n   delBelow(path) -> n   delAll() -> n
 //   children(path) -> [path]   rootChildren() -> [path]   addSize(user, delta) -> new size
 class Tree {
-  constructor(tx) {
+  constructor(tx, maxUserNodes = MAX_USER_TREE_NODES) {
     this.tx = tx;
+    this.maxUserNodes = maxUserNodes;
     this.sizes = new Map(); // user -> node count delta of this write
   }
 
@@ -124,18 +125,21 @@ class Tree {
     const after = projected ? await this.project(at, value) : await this.read(at);
     for (const [user, delta] of this.sizes) {
       const size = await this.tx.addSize(user, delta);
-      if (delta > 0 && size > MAX_USER_TREE_NODES) throw new TreeTooLarge();
+      if (delta > 0 && size > this.maxUserNodes) throw new TreeTooLarge();
     }
     return { segs: at, before, after, partial };
   }
 
+  // Makes segs and its ancestors objects. Resolves to true when segs is a new, empty node.
   async ensureObject(segs) {
     // Ancestors first, so they stay older than their children.
     const keys = [];
     for (let i = 1; i <= segs.length; i++) keys.push(segs.slice(0, i).join('/'));
     const found = await this.tx.rows(keys);
+    let fresh = false;
     for (const key of keys) {
       const leaf = found.get(key);
+      fresh = leaf === undefined || leaf !== null;
       if (leaf === undefined) {
         await this.tx.insert(key, null);
         this.count(key, 1);
@@ -143,6 +147,26 @@ class Tree {
         await this.tx.setLeaf(key, null);
       }
     }
+    return fresh;
+  }
+
+  // Writes the members of `value` under the new empty object at key in one batch, parents first.
+  async fill(key, value) {
+    const paths = [];
+    const leaves = [];
+    const walk = (prefix, v) => {
+      for (const [k, m] of Object.entries(v)) {
+        if (m === null) continue;
+        const p = prefix ? `${prefix}/${k}` : k;
+        paths.push(p);
+        leaves.push(isObject(m) ? null : JSON.stringify(m));
+        if (isObject(m)) walk(p, m);
+      }
+    };
+    walk(key, value);
+    if (paths.length === 0) return;
+    await this.tx.insertMany(paths, leaves);
+    this.count(key, paths.length);
   }
 
   async removeAt(segs) {
@@ -162,7 +186,7 @@ class Tree {
     const key = segs.join('/');
     if (value === null || value === undefined) return this.removeAt(segs);
     if (isObject(value)) {
-      if (segs.length > 0) await this.ensureObject(segs);
+      if (segs.length > 0 && await this.ensureObject(segs)) return this.fill(key, value);
       const keep = new Set(Object.keys(value).filter((k) => value[k] !== null));
       const paths = segs.length === 0 ? await this.tx.rootChildren() : await this.tx.children(key);
       for (const p of paths) {
@@ -186,7 +210,7 @@ class Tree {
 
   async merge(segs, value) {
     if (!isObject(value)) return this.replace(segs, value);
-    if (segs.length > 0) await this.ensureObject(segs);
+    if (segs.length > 0 && await this.ensureObject(segs)) return this.fill(segs.join('/'), value);
     for (const [k, v] of Object.entries(value)) {
       if (v === null) await this.removeAt([...segs, k]);
       else await this.merge([...segs, k], v);
@@ -200,8 +224,9 @@ class Tree {
 //   account(username), accountByEmail(email), createAccount(fields), addKey(hash, user),
 //   keyUser(hash), removeKey(hash) -> bool, userTreeSize(user), close()
 class Store {
-  constructor({ cacheReads = true } = {}) {
+  constructor({ cacheReads = true, maxUserNodes = MAX_USER_TREE_NODES } = {}) {
     this.listeners = [];
+    this.maxUserNodes = maxUserNodes;
     // Deep-frozen results of recent reads by path, emptied by every tree write. The game reads
     // the same few nodes (settings, its catalogue entry) far more often than anything writes.
     // Off when several processes share the database: another node's write would not empty it.
@@ -259,7 +284,7 @@ class Store {
     this.readCache.clear();
     let change;
     try {
-      change = await this._transaction(segs, (tx) => new Tree(tx).write(kind, segs, value));
+      change = await this._transaction(segs, (tx) => new Tree(tx, this.maxUserNodes).write(kind, segs, value));
     } finally {
       // A read during the transaction may have cached what it saw of it.
       this.readCache.clear();

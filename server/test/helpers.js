@@ -9,9 +9,37 @@ const ioClient = require('socket.io-client');
 
 const ENTRY = path.join(__dirname, '..', 'src', 'index.js');
 
+// The store a test server runs on: SQLite in memory, or (in the PostgreSQL pass of `npm test`,
+// DRESSUP_TEST_PG = the cluster's admin URL) a new empty database of its own.
+const PG_ADMIN = process.env.DRESSUP_TEST_PG || '';
+const REDIS = process.env.DRESSUP_TEST_REDIS || '';
+let databases = 0;
+
+async function freshDatabase() {
+  const { Client } = require('pg');
+  const name = `t${process.pid}_${++databases}`;
+  const c = new Client({ connectionString: PG_ADMIN });
+  await c.connect();
+  try {
+    await c.query(`CREATE DATABASE ${name}`);
+  } finally {
+    await c.end();
+  }
+  return PG_ADMIN.replace(/\/[^/]*$/, `/${name}`);
+}
+
+async function storeArgs() {
+  return PG_ADMIN ? ['--store', await freshDatabase()] : ['--data', ':memory:'];
+}
+
 // Resolves once the server printed "listening on PORT".
-function startServer(args = []) {
-  const proc = spawn(process.execPath, [ENTRY, '--port', '0', ...(args.includes('--data') ? [] : ['--data', ':memory:']), ...args],
+async function startServer(args = []) {
+  const own = args.includes('--data') || args.includes('--store') ? [] : await storeArgs();
+  return spawnServer([...own, ...args]);
+}
+
+function spawnServer(args) {
+  const proc = spawn(process.execPath, [ENTRY, '--port', '0', ...args],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
@@ -119,4 +147,6 @@ async function signedIn(server, username) {
   return c;
 }
 
-module.exports = { startServer, connect, post, postFrom, register, signedIn, sleep };
+module.exports = {
+  startServer, spawnServer, storeArgs, freshDatabase, connect, post, postFrom, register, signedIn, sleep, PG_ADMIN, REDIS,
+};
