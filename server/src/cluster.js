@@ -15,7 +15,8 @@ const CONNECT_TIMEOUT_MS = 3000;
 const CHANGE = 'tree-change';
 const REVOKED = 'key-revoked';
 
-async function joinCluster(io, url, { log = () => {} } = {}) {
+// `name` tells clusters apart on one Redis: nodes of one database form one cluster.
+async function joinCluster(io, url, { log = () => {}, name = 'dressup' } = {}) {
   let started = false;
   const options = {
     lazyConnect: true,
@@ -28,10 +29,12 @@ async function joinCluster(io, url, { log = () => {} } = {}) {
   const sub = new Redis(url, options);
   let down = false;
   for (const [name, client] of [['publisher', pub], ['subscriber', sub]]) {
-    client.on('error', (e) => {
-      if (started && !down) log(`redis ${name} connection lost:`, e.message);
+    const lost = (why) => {
+      if (started && !down) log(`redis ${name} connection lost:`, why);
       if (started) down = true;
-    });
+    };
+    client.on('error', (e) => lost(e.message));
+    client.on('close', () => lost('closed'));
     client.on('ready', () => {
       if (started && down) {
         down = false;
@@ -47,7 +50,7 @@ async function joinCluster(io, url, { log = () => {} } = {}) {
     throw e;
   }
   started = true;
-  io.adapter(createAdapter(pub, sub, { key: 'dressup' }));
+  io.adapter(createAdapter(pub, sub, { key: name }));
 
   return {
     publish(change) {

@@ -51,6 +51,8 @@ function parseArgs(argv) {
   }
   if (o.store && !/^postgres(ql)?:\/\//.test(o.store)) throw new Error('--store takes a postgres:// URL');
   if (o.redis && !/^rediss?:\/\//.test(o.redis)) throw new Error('--redis takes a redis:// URL');
+  // An SQLite file belongs to one process: several nodes need a shared PostgreSQL.
+  if (o.redis && !o.store) throw new Error('--redis needs --store postgres://...');
   return o;
 }
 
@@ -85,6 +87,13 @@ function where(options) {
   }
 }
 
+// Nodes on one database form one cluster, whatever else shares their Redis.
+function clusterName(options) {
+  if (!options.store) return `dressup#${path.resolve(options.data)}`;
+  const u = new URL(options.store);
+  return `dressup#${u.hostname}:${u.port || 5432}${u.pathname}`;
+}
+
 async function start(options) {
   let store;
   try {
@@ -110,7 +119,7 @@ async function start(options) {
   });
   if (options.redis) {
     try {
-      cluster = await joinCluster(io, options.redis, { log });
+      cluster = await joinCluster(io, options.redis, { log, name: clusterName(options) });
     } catch (e) {
       await store.close();
       throw new StartError(`cannot reach Redis at ${options.redis}: ${e.message}`, 4);
