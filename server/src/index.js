@@ -23,7 +23,7 @@ const MAX_MESSAGE_BYTES = 1_000_000;
 
 function parseArgs(argv) {
   const o = { port: 8080, host: '127.0.0.1', data: path.join(__dirname, '..', 'data'), dev: false, testMode: false,
-    logReads: false, store: null, redis: null, maxUserNodes: MAX_USER_TREE_NODES, poolSize: 10 };
+    logReads: false, store: null, redis: null, maxUserNodes: MAX_USER_TREE_NODES, poolSize: 20 };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {

@@ -101,7 +101,7 @@ function treeOps(query) {
 class PgStore extends Store {
   // Connects, migrates and resolves to the store; rejects with a StoreUnavailable when the
   // database cannot be reached.
-  static async open(url, { poolSize = 10, log = () => {}, maxUserNodes } = {}) {
+  static async open(url, { poolSize = 20, log = () => {}, maxUserNodes } = {}) {
     const pool = new Pool({
       connectionString: url,
       max: poolSize,
@@ -128,6 +128,7 @@ class PgStore extends Store {
     // Other nodes write the same database: a local read cache would go stale.
     super({ cacheReads: false, maxUserNodes });
     this.pool = pool;
+    this.queues = new Map(); // lock name -> the last write queued on it
     this.reader = treeOps((sql, args) => this._q(sql, args));
   }
 
@@ -147,7 +148,25 @@ class PgStore extends Store {
     return this.reader;
   }
 
+  // Writes that would wait on one advisory lock wait here instead, one after another, so they do
+  // not hold pool connections that reads and other users' writes need.
   async _transaction(segs, fn) {
+    const lock = segs.length >= 2 ? segs.slice(0, 2).join('/') : '';
+    const prev = this.queues.get(lock) || Promise.resolve();
+    let release;
+    const mine = new Promise((r) => { release = r; });
+    const link = prev.then(() => mine);
+    this.queues.set(lock, link);
+    await prev;
+    try {
+      return await this._locked(segs, fn);
+    } finally {
+      release();
+      if (this.queues.get(lock) === link) this.queues.delete(lock);
+    }
+  }
+
+  async _locked(segs, fn) {
     let client;
     try {
       client = await this.pool.connect();

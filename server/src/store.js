@@ -20,7 +20,7 @@
 // a write that would pass it is refused whole (TreeTooLarge) and changes nothing.
 
 const crypto = require('node:crypto');
-const { isObject } = require('./paths');
+const { isObject, nest } = require('./paths');
 
 const MAX_USER_TREE_NODES = 500_000;
 const READ_CACHE_ENTRIES = 1024;
@@ -69,6 +69,7 @@ class Tree {
     this.tx = tx;
     this.maxUserNodes = maxUserNodes;
     this.sizes = new Map(); // user -> node count delta of this write
+    this.objects = new Set(); // paths this write has seen to be objects
   }
 
   count(key, delta) {
@@ -108,6 +109,7 @@ class Tree {
     for (let i = 1; i < segs.length; i++) {
       const leaf = found.get(keys[i - 1]);
       if (leaf === undefined || leaf !== null) return i;
+      this.objects.add(keys[i - 1]);
     }
     return segs.length;
   }
@@ -122,7 +124,11 @@ class Tree {
     const before = projected ? await this.project(at, value) : await this.read(at);
     if (kind === 'merge') await this.merge(segs, value);
     else await this.replace(segs, value);
-    const after = projected ? await this.project(at, value) : await this.read(at);
+    // What the write leaves is known without reading it back, except when it removes.
+    let after;
+    if (value === null || value === undefined) after = await this.read(at);
+    else if (top < segs.length) after = nest(segs.slice(top), written(undefined, value));
+    else after = kind === 'merge' ? written(before, value) : written(undefined, value);
     for (const [user, delta] of this.sizes) {
       const size = await this.tx.addSize(user, delta);
       if (delta > 0 && size > this.maxUserNodes) throw new TreeTooLarge();
@@ -135,7 +141,9 @@ class Tree {
     // Ancestors first, so they stay older than their children.
     const keys = [];
     for (let i = 1; i <= segs.length; i++) keys.push(segs.slice(0, i).join('/'));
-    const found = await this.tx.rows(keys);
+    const unknown = keys.filter((k) => !this.objects.has(k));
+    const found = unknown.length ? await this.tx.rows(unknown) : new Map();
+    for (const k of keys) if (this.objects.has(k)) found.set(k, null);
     let fresh = false;
     for (const key of keys) {
       const leaf = found.get(key);
@@ -146,6 +154,7 @@ class Tree {
       } else if (leaf !== null) {
         await this.tx.setLeaf(key, null);
       }
+      this.objects.add(key);
     }
     return fresh;
   }
@@ -216,6 +225,18 @@ class Tree {
       else await this.merge([...segs, k], v);
     }
   }
+}
+
+// The value a write of `value` leaves where `base` was: a merge when base is an object (members
+// named null removed), else `value` itself without its null members.
+function written(base, value) {
+  if (!isObject(value)) return value;
+  const out = isObject(base) ? { ...base } : {};
+  for (const [k, v] of Object.entries(value)) {
+    if (v === null) delete out[k];
+    else out[k] = written(isObject(base) ? base[k] : undefined, v);
+  }
+  return out;
 }
 
 // The interface both back ends share. A back end supplies:
