@@ -1,7 +1,7 @@
 # The two set-up commands of README.md, and the developer extras.
 # `make run`  installs what is missing, builds, starts the local backend and the game.
 # `make test` installs what is missing, builds both presets and runs every test.
-.PHONY: run test build bench bench-net fuzz clean
+.PHONY: run test build bench bench-net bench-scale fuzz clean
 
 run:
 	@scripts/run
@@ -19,6 +19,12 @@ bench: build
 bench-net:
 	@scripts/bootstrap
 	@bench/net/run.sh
+
+# The backend over 1, 2 and 4 nodes (PostgreSQL + Redis) and one SQLite node.
+bench-scale:
+	@scripts/bootstrap
+	@scripts/server-deps
+	@bench/net/scale.sh
 
 fuzz:
 	@scripts/fuzz

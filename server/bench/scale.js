@@ -1,13 +1,14 @@
 'use strict';
 // How the server grows with nodes: 1, 2 and 4 nodes on one PostgreSQL with Redis, then one SQLite
 // node, each under the same load: CLIENTS Socket.IO clients spread over the nodes (round robin),
-// each signed in as one of USERS users and listening (CHILD_ADD) on that user's feed, each running
+// two per user (a player on two devices: clients 2k and 2k+1, so on two nodes when there are
+// several), each listening (CHILD_ADD) on its user's feed, each running
 // a closed loop of GETs of its profile and INSERTs into its feed (WRITE_SHARE of the operations),
 // one request in flight per client. The load runs in WORKERS processes so the clients are not the
 // bottleneck. Prints a table of acknowledged operations per second and p99 latency, then
 //   scale ratio_4_to_1=R target=2.5 PASS|FAIL
 //   scale sqlite_reads_vs_pg=R target>=0.8 PASS|FAIL
-// Env: SECONDS (default 10 per configuration), CLIENTS (400), USERS (40), WRITE_SHARE (0.2),
+// Env: SECONDS_PER_CASE (default 10 per configuration), CLIENTS (400), WRITE_SHARE (0.2),
 // WORKERS (4), NODE_COUNTS ("1 2 4").
 
 const { fork } = require('node:child_process');
@@ -15,9 +16,9 @@ const ioClient = require('socket.io-client');
 const { startServer, register, connect, sleep } = require('../test/helpers');
 const { startPostgres, startRedis } = require('../test/services');
 
-const SECONDS = Number(process.env.SECONDS_PER_CASE || process.env.SECONDS || 10);
+const SECONDS = Number(process.env.SECONDS_PER_CASE || 10);
 const CLIENTS = Number(process.env.CLIENTS || 400);
-const USERS = Number(process.env.USERS || 40);
+const USERS = Math.ceil(CLIENTS / 2);
 const WRITE_SHARE = Number(process.env.WRITE_SHARE || 0.2);
 const WORKERS = Number(process.env.WORKERS || 4);
 const NODE_COUNTS = (process.env.NODE_COUNTS || '1 2 4').split(/\s+/).filter(Boolean).map(Number);
@@ -87,7 +88,7 @@ async function users(server) {
 async function runLoad(nodes) {
   const accounts = await users(nodes[0]);
   const clients = Array.from({ length: CLIENTS }, (_, i) => ({
-    url: nodes[i % nodes.length].url, ...accounts[i % accounts.length],
+    url: nodes[i % nodes.length].url, ...accounts[Math.floor(i / 2)],
   }));
   const workers = [];
   for (let w = 0; w < WORKERS; w++) {

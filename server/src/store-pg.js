@@ -71,7 +71,18 @@ async function migrate(pool, dir = MIGRATIONS) {
 }
 
 // The tree operations over one query function (a pool for reads, a client in a transaction).
-function treeOps(query) {
+// Statements are named (one name per text, for the whole process), so each connection parses and
+// plans each one once.
+const statementNames = new Map();
+function named(query) {
+  return (sql, args) => {
+    if (!statementNames.has(sql)) statementNames.set(sql, `tree${statementNames.size}`);
+    return query({ name: statementNames.get(sql), text: sql, values: args });
+  };
+}
+
+function treeOps(plain) {
+  const query = named(plain);
   const rows = async (sql, args) => (await query(sql, args)).rows;
   return {
     row: async (p) => (await rows('SELECT leaf FROM nodes WHERE path = $1', [p]))[0],

@@ -70,6 +70,7 @@ class Tree {
     this.maxUserNodes = maxUserNodes;
     this.sizes = new Map(); // user -> node count delta of this write
     this.objects = new Set(); // paths this write has seen to be objects
+    this.missing = new Set(); // paths this write has seen to be absent
   }
 
   count(key, delta) {
@@ -122,6 +123,7 @@ class Tree {
     const projected = kind === 'merge' && top === segs.length && isObject(value);
     const partial = projected ? value : null;
     const before = projected ? await this.project(at, value) : await this.read(at);
+    if (before === undefined && segs.length > 0) this.missing.add(at.join('/'));
     if (kind === 'merge') await this.merge(segs, value);
     else await this.replace(segs, value);
     // What the write leaves is known without reading it back, except when it removes.
@@ -136,12 +138,13 @@ class Tree {
     return { segs: at, before, after, partial };
   }
 
-  // Makes segs and its ancestors objects. Resolves to true when segs is a new, empty node.
-  async ensureObject(segs) {
+  // Makes segs and its ancestors objects. Resolves to true when segs was new or a leaf; then the
+  // members of `fill` (an object) are written into it.
+  async ensureObject(segs, fill = null) {
     // Ancestors first, so they stay older than their children.
     const keys = [];
     for (let i = 1; i <= segs.length; i++) keys.push(segs.slice(0, i).join('/'));
-    const unknown = keys.filter((k) => !this.objects.has(k));
+    const unknown = keys.filter((k) => !this.objects.has(k) && !this.missing.has(k));
     const found = unknown.length ? await this.tx.rows(unknown) : new Map();
     for (const k of keys) if (this.objects.has(k)) found.set(k, null);
     let fresh = false;
@@ -149,6 +152,8 @@ class Tree {
       const leaf = found.get(key);
       fresh = leaf === undefined || leaf !== null;
       if (leaf === undefined) {
+        // A new object about to be filled is written with its members, in one batch.
+        if (key === keys[keys.length - 1] && fill) return this.fill(key, fill, true);
         await this.tx.insert(key, null);
         this.count(key, 1);
       } else if (leaf !== null) {
@@ -156,13 +161,17 @@ class Tree {
       }
       this.objects.add(key);
     }
+    if (fresh && fill) await this.fill(keys[keys.length - 1], fill, false);
     return fresh;
   }
 
-  // Writes the members of `value` under the new empty object at key in one batch, parents first.
-  async fill(key, value) {
-    const paths = [];
-    const leaves = [];
+  // Writes the members of `value` under the new empty object at key in one batch, parents first
+  // (with `self`, the object's own row first).
+  async fill(key, value, self) {
+    const paths = self ? [key] : [];
+    const leaves = self ? [null] : [];
+    this.missing.delete(key);
+    this.objects.add(key);
     const walk = (prefix, v) => {
       for (const [k, m] of Object.entries(v)) {
         if (m === null) continue;
@@ -173,9 +182,10 @@ class Tree {
       }
     };
     walk(key, value);
-    if (paths.length === 0) return;
+    if (paths.length === 0) return true;
     await this.tx.insertMany(paths, leaves);
     this.count(key, paths.length);
+    return true;
   }
 
   async removeAt(segs) {
@@ -195,7 +205,7 @@ class Tree {
     const key = segs.join('/');
     if (value === null || value === undefined) return this.removeAt(segs);
     if (isObject(value)) {
-      if (segs.length > 0 && await this.ensureObject(segs)) return this.fill(key, value);
+      if (segs.length > 0 && await this.ensureObject(segs, value)) return;
       const keep = new Set(Object.keys(value).filter((k) => value[k] !== null));
       const paths = segs.length === 0 ? await this.tx.rootChildren() : await this.tx.children(key);
       for (const p of paths) {
@@ -219,7 +229,7 @@ class Tree {
 
   async merge(segs, value) {
     if (!isObject(value)) return this.replace(segs, value);
-    if (segs.length > 0 && await this.ensureObject(segs)) return this.fill(segs.join('/'), value);
+    if (segs.length > 0 && await this.ensureObject(segs, value)) return;
     for (const [k, v] of Object.entries(value)) {
       if (v === null) await this.removeAt([...segs, k]);
       else await this.merge([...segs, k], v);
