@@ -15,6 +15,7 @@ const { openStore, MAX_USER_TREE_NODES } = require('./store');
 const { joinCluster } = require('./cluster');
 const { Accounts } = require('./accounts');
 const { MemoryRateLimiter } = require('./ratelimit');
+const { RedisRateLimiter } = require('./ratelimit-redis');
 const { attachRealtime } = require('./realtime');
 const { createApp } = require('./http');
 const { log } = require('./log');
@@ -108,7 +109,19 @@ async function start(options) {
     await store.close();
     throw new StartError(`cannot open the database: ${e.message}`, 3);
   }
-  const accounts = new Accounts(store, { dev: options.dev, limiter: options.limiter || new MemoryRateLimiter() });
+  // Sign-in limits count per cluster when there is one.
+  let limiter = options.limiter || new MemoryRateLimiter();
+  if (options.redis && !options.limiter) {
+    limiter = new RedisRateLimiter(options.redis, { log, prefix: `${clusterName(options)}:rl:` });
+    try {
+      await limiter.connect();
+    } catch (e) {
+      await limiter.close();
+      await store.close();
+      throw new StartError(`cannot reach Redis at ${options.redis}: ${e.message}`, 4);
+    }
+  }
+  const accounts = new Accounts(store, { dev: options.dev, limiter });
   const hanging = new Set();
   const app = createApp({ store, accounts, testMode: options.testMode, log, hanging });
   const server = http.createServer(app);
@@ -121,6 +134,7 @@ async function start(options) {
     try {
       cluster = await joinCluster(io, options.redis, { log, name: clusterName(options) });
     } catch (e) {
+      await limiter.close?.();
       await store.close();
       throw new StartError(`cannot reach Redis at ${options.redis}: ${e.message}`, 4);
     }
@@ -137,6 +151,7 @@ async function start(options) {
     server.close(async () => {
       await Promise.resolve(store.close()).catch(() => {});
       if (cluster) await cluster.close().catch(() => {});
+      if (limiter.close) await limiter.close().catch(() => {});
       process.exit(0);
     });
     server.closeAllConnections?.();

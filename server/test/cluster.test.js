@@ -229,3 +229,20 @@ test('Redis lost while running: writes go on, fan-out comes back with it', { ski
     await redis.stop();
   }
 });
+
+test('sign-in limits count across nodes', { skip }, async () => {
+  const c = await cluster(2);
+  try {
+    await register(c.nodes[0], 'target');
+    // The per-account window allows 10 attempts: 6 through each node make 12.
+    const answers = [];
+    for (const node of c.nodes) {
+      const s = await connect(node);
+      for (let i = 0; i < 6; i++) answers.push((await s.emit('LOGIN', 'target', `wrong${i}`))[0].error);
+      s.close();
+    }
+    assert.deepEqual(answers, [...Array(10).fill('invalid username or password'), 'too many attempts', 'too many attempts']);
+  } finally {
+    await c.stop();
+  }
+});
