@@ -114,13 +114,20 @@ class Accounts {
     if (await this.store.account(fields.username) || await this.store.accountByEmail(fields.email)) {
       return { error: 'username taken' };
     }
-    await this.store.createAccount({ ...fields, password: hashed.value });
-    await this._createProfile(fields.username, fields.name);
+    if (!(await this._create({ ...fields, password: hashed.value }))) return { error: 'username taken' };
     return null;
   }
 
-  _createProfile(username, name) {
-    return this.store.set(['users', username], { name });
+  // The account row and its profile in one transaction. Two registrations of one name at once:
+  // the second fails on the primary key, and its profile is not written either.
+  async _create(fields) {
+    try {
+      await this.store.createAccount(fields, { name: fields.name });
+      return true;
+    } catch (e) {
+      if (/UNIQUE|duplicate key/i.test(String(e && e.message))) return false;
+      throw e;
+    }
   }
 
   // Resolves to {username, key} or {error, known, limited}: `known` says whether the name is an
@@ -179,8 +186,7 @@ class Accounts {
     if (!GOOGLE_ID.test(id)) return { error: 'invalid token' };
     const username = 'google-' + id;
     if (!await this.store.account(username)) {
-      await this.store.createAccount({ username, email: null, name: username, password: null });
-      await this._createProfile(username, username);
+      await this._create({ username, email: null, name: username, password: null });
     }
     return { username, key: await this.issueKey(username) };
   }

@@ -106,6 +106,9 @@ function treeOps(plain) {
         ON CONFLICT (username) DO UPDATE SET nodes = tree_sizes.nodes + EXCLUDED.nodes RETURNING nodes`,
     [user, delta]))[0].nodes),
     resetSizes: async () => void await query('DELETE FROM tree_sizes'),
+    insertAccount: async ({ username, email, name, password }) => void await query(
+      'INSERT INTO accounts (username, email, name, password, created) VALUES ($1, $2, $3, $4, $5)',
+      [username, email ?? null, name, password ?? null, Date.now()]),
   };
 }
 
@@ -225,11 +228,6 @@ class PgStore extends Store {
 
   async accountByEmail(email) {
     return (await this._q('SELECT * FROM accounts WHERE email = $1', [email])).rows[0];
-  }
-
-  async createAccount({ username, email, name, password }) {
-    await this._q('INSERT INTO accounts (username, email, name, password, created) VALUES ($1, $2, $3, $4, $5)',
-      [username, email ?? null, name, password ?? null, Date.now()]);
   }
 
   async addKey(keyHash, username) {

@@ -95,6 +95,8 @@ class SqliteStore extends Store {
       rootChildren: () => s.rootChildren.all().map((r) => r.path),
       addSize: (user, delta) => s.addSize.get(user, delta).nodes,
       resetSizes: () => void s.resetSizes.run(),
+      insertAccount: ({ username, email, name, password }) =>
+        void s.createAccount.run(username, email ?? null, name, password ?? null, Date.now()),
     };
   }
 
@@ -149,9 +151,6 @@ class SqliteStore extends Store {
     return this.sql.accountByEmail.get(email);
   }
 
-  async createAccount({ username, email, name, password }) {
-    this.sql.createAccount.run(username, email ?? null, name, password ?? null, Date.now());
-  }
 
   async addKey(keyHash, username) {
     this.sql.addKey.run(keyHash, username, Date.now());

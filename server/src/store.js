@@ -64,6 +64,7 @@ function buildValue(key, rows, isRoot) {
 //   subtree(path) -> [{path, leaf}] by seq   all() -> every row by seq
 //   insert(path, leaf)   insertMany(paths, leaves)   setLeaf(path, leaf)   delOne(path) -> n   delBelow(path) -> n   delAll() -> n
 //   children(path) -> [path]   rootChildren() -> [path]   addSize(user, delta) -> new size
+//   insertAccount({username, email, name, password})
 class Tree {
   constructor(tx, maxUserNodes = MAX_USER_TREE_NODES) {
     this.tx = tx;
@@ -252,7 +253,7 @@ function written(base, value) {
 // The interface both back ends share. A back end supplies:
 //   _transaction(segs, fn(tx)) -> fn's result, committed before it resolves
 //   _reader() -> a tx-like object for reads outside a transaction
-//   account(username), accountByEmail(email), createAccount(fields), addKey(hash, user),
+//   account(username), accountByEmail(email), addKey(hash, user),
 //   keyUser(hash), removeKey(hash) -> bool, userTreeSize(user), close()
 class Store {
   constructor({ cacheReads = true, maxUserNodes = MAX_USER_TREE_NODES } = {}) {
@@ -311,11 +312,20 @@ class Store {
     return `k${t}${c}${crypto.randomBytes(4).toString('hex')}`;
   }
 
-  async _write(kind, segs, value) {
+  // A new account and its profile at /users/{name}/, in one transaction: both or neither.
+  createAccount(fields, profile) {
+    return this._write('set', ['users', fields.username], profile, (tx) => tx.insertAccount(fields));
+  }
+
+  // `first(tx)`, when given, runs in the write's transaction before it.
+  async _write(kind, segs, value, first = null) {
     this.readCache.clear();
     let change;
     try {
-      change = await this._transaction(segs, (tx) => new Tree(tx, this.maxUserNodes).write(kind, segs, value));
+      change = await this._transaction(segs, async (tx) => {
+        if (first) await first(tx);
+        return new Tree(tx, this.maxUserNodes).write(kind, segs, value);
+      });
     } finally {
       // A read during the transaction may have cached what it saw of it.
       this.readCache.clear();

@@ -180,3 +180,22 @@ test('nodes migrating one database at once apply each migration once', { skip: !
       await Promise.all(stores.map((s) => s.close()));
     }
   });
+
+test('an account and its profile are written together or not at all', async () => {
+  const store = await open({ maxUserNodes: 5 });
+  try {
+    const fields = (username, name) => ({ username, email: `${username}@example.com`, name, password: null });
+    await store.createAccount(fields('first', 'First'), { name: 'First' });
+    assert.equal((await store.account('first')).name, 'First');
+    // The account row is refused (taken): the profile stays as it was.
+    await assert.rejects(store.createAccount(fields('first', 'Other'), { name: 'Other', extra: 1 }));
+    assert.deepEqual(await store.read(['users', 'first']), { name: 'First' });
+    // The profile is refused (past the cap): no account row either.
+    await assert.rejects(store.createAccount(fields('big', 'Big'), { name: 'Big', a: 1, b: 2, c: 3, d: 4, e: 5 }),
+      TreeTooLarge);
+    assert.equal(await store.account('big'), undefined);
+    assert.equal(await store.read(['users', 'big']), undefined);
+  } finally {
+    await store.close();
+  }
+});
