@@ -13,6 +13,21 @@ std::chrono::milliseconds Millis(float seconds) {
 }
 }  // namespace
 
+std::vector<std::string> KestrelConnection::SplitAddresses(const std::string& text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : text) {
+    if (c == ' ' || c == ',' || c == '\t' || c == '\n') {
+      if (!current.empty()) out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) out.push_back(std::move(current));
+  return out;
+}
+
 KestrelConnection::KestrelConnection() = default;
 KestrelConnection::~KestrelConnection() = default;
 
@@ -21,6 +36,8 @@ void KestrelConnection::Initialise() {
   engine::net::SocketIoOptions options;
   // The run's backend setting wins over the address written in the scene.
   options.url = BackendAddress::Overridden().empty() ? url : BackendAddress::RealtimeURL(BackendAddress::Overridden());
+  // The run's backend setting names one server; the scene's other nodes belong to the scene's.
+  if (BackendAddress::Overridden().empty()) options.fallbackUrls = SplitAddresses(fallbackUrls);
   options.protocolRevision = 3;
   options.reconnect = reconnect;
   options.reconnectDelay.first = Millis(reconnectDelay);
@@ -50,6 +67,7 @@ void KestrelConnection::OnDestroy() { Close(); }
 
 void KestrelConnection::Reflect(engine::TypeBuilder<KestrelConnection>& t) {
   t.Field("url", &KestrelConnection::url)
+      .Field("fallbackUrls", &KestrelConnection::fallbackUrls)
       .Field("autoConnect", &KestrelConnection::autoConnect)
       .Field("reconnect", &KestrelConnection::reconnect)
       .Field("reconnectDelay", &KestrelConnection::reconnectDelay)

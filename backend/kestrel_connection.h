@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 
@@ -27,6 +28,9 @@ class KestrelConnection : public engine::Component {
 
   // ws://host:port; the path "/socket.io/?EIO=3&transport=websocket" is added when absent.
   std::string url = "ws://127.0.0.1:8080/socket.io/?EIO=3&transport=websocket";
+  // Other nodes of the same backend, separated by spaces or commas (same form as url). After a
+  // failed attempt or a lost connection the next attempt goes to the next address in turn.
+  std::string fallbackUrls;
   bool autoConnect = true;
   bool reconnect = true;
   float reconnectDelay = 1;      // seconds before the first retry, doubling...
@@ -51,6 +55,8 @@ class KestrelConnection : public engine::Component {
   void OnDestroy() override;
 
   static void Reflect(engine::TypeBuilder<KestrelConnection>& t);
+  // "a b,c" -> {"a", "b", "c"}.
+  static std::vector<std::string> SplitAddresses(const std::string& text);
 
  private:
   std::shared_ptr<engine::net::SocketIoManager> manager_;

@@ -203,6 +203,42 @@ TEST_F(ReferenceServer, SurvivesTwentyServerRestarts) {
   EXPECT_EQ(connects.load(), kRestarts + 1);
 }
 
+// Several nodes: when the node a client is on dies, the client's next attempts go to the next
+// address of its list, and it goes on working there.
+TEST_F(ReferenceServer, ClientsOfANodeThatDiesMoveToTheNextAddress) {
+  ServerProcess other;
+  ASSERT_TRUE(other.Start()) << other.Error();
+  SocketIoOptions options = Options();
+  options.url = "ws://127.0.0.1:" + std::to_string(other.Port());
+  options.fallbackUrls = {"ws://127.0.0.1:" + std::to_string(server_->Port())};
+  SocketIoManager manager(options);
+  std::atomic<int> connects{0}, disconnects{0};
+  manager.Socket().OnConnect([&](bool) { ++connects; });
+  manager.Socket().OnDisconnect([&](bool, const std::string&) { ++disconnects; });
+  manager.Open();
+  ASSERT_TRUE(WaitUntil([&] { return connects == 1; }, 20s));
+  ASSERT_TRUE(Call(manager.Socket(), "GET", Json::array({"/games/dress-game/"})));
+  other.Kill();
+  // The first address now refuses; only the second can answer.
+  ASSERT_TRUE(WaitUntil([&] { return connects == 2; }, 20s));
+  auto ack = Call(manager.Socket(), "GET", Json::array({"/games/dress-game/"}));
+  ASSERT_TRUE(ack);
+  EXPECT_EQ((*ack)[1]["value"]["name"], "Dress Up");
+  EXPECT_EQ(disconnects.load(), 1);
+}
+
+TEST(SocketIoAddresses, AnAddressThatDoesNotParseIsSkipped) {
+  LogCapture log;
+  SocketIoOptions options;
+  options.url = "ftp://nowhere";
+  options.fallbackUrls = {"ws://127.0.0.1:1"};
+  options.reconnect = false;
+  SocketIoManager manager(options);
+  manager.Open();
+  ASSERT_TRUE(log.WaitFor(LogType::Warning, "could not connect to ws://127.0.0.1:1", 20s));
+  EXPECT_EQ(log.Count(LogType::Warning, "cannot use address \"ftp://nowhere\""), 1);
+}
+
 // --- HTTP against the server's test routes ---
 
 TEST_F(ReferenceServer, HttpRequestFormsAsTheServerSeesThem) {

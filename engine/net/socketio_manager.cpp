@@ -449,7 +449,9 @@ struct SocketIoManager::Impl final : SocketIoSocket::Sender,
   void Stop();
 
   SocketIoOptions options;
-  std::optional<ParsedUrl> url;
+  std::optional<ParsedUrl> url;  // the address of the current (or next) attempt
+  std::vector<ParsedUrl> urls;   // options.url and options.fallbackUrls that parsed
+  std::size_t urlIndex = 0;
   SocketIoThread::Impl& ioThreadImpl;  // outlives us: the manager keeps it until our handlers ran
   asio::ssl::context tls{asio::ssl::context::tls_client};
   asio::io_context& ioc;
@@ -479,13 +481,22 @@ void SocketIoManager::Impl::Open() {
                  " is not supported (3 or 4); using 3");
     options.protocolRevision = 3;
   }
-  std::string error;
-  url = ParseUrl(options.url, options.protocolRevision, &error);
-  if (!url) {
-    Log::Warning("Socket.IO: cannot use address \"" + options.url + "\": " + error + "; not connecting");
+  std::vector<std::string> addresses{options.url};
+  addresses.insert(addresses.end(), options.fallbackUrls.begin(), options.fallbackUrls.end());
+  for (const auto& address : addresses) {
+    std::string error;
+    auto parsed = ParseUrl(address, options.protocolRevision, &error);
+    if (parsed) urls.push_back(std::move(*parsed));
+    else Log::Warning("Socket.IO: cannot use address \"" + address + "\": " + error + "; skipping it");
+  }
+  if (urls.empty()) {
+    Log::Warning("Socket.IO: no usable address; not connecting");
     return;
   }
-  if (url->tls) {
+  url = urls.front();
+  bool anyTls = false;
+  for (const auto& u : urls) anyTls = anyTls || u.tls;
+  if (anyTls) {
     if (options.verifyTls) {
       tls.set_verify_mode(asio::ssl::verify_peer);
       error_code ec;
@@ -496,7 +507,11 @@ void SocketIoManager::Impl::Open() {
       }
     } else {
       tls.set_verify_mode(asio::ssl::verify_none);
-      Log::Warning("Socket.IO: TLS certificate verification is OFF for " + url->display);
+      std::string names;
+      for (const auto& u : urls) {
+        if (u.tls) names += (names.empty() ? "" : ", ") + u.display;
+      }
+      Log::Warning("Socket.IO: TLS certificate verification is OFF for " + names);
     }
   }
   asio::post(ioc, [this, self = shared_from_this()] {
@@ -801,6 +816,11 @@ void SocketIoManager::Impl::Fail(const std::shared_ptr<Session>& s, const std::s
   Log::Warning(std::string("Socket.IO: ") + (s->connected ? "connection to " : "could not connect to ") +
                url->display + (s->connected ? " lost: " : ": ") + reason);
   socket->HandleDisconnected(reason);
+  if (urls.size() > 1) {
+    urlIndex = (urlIndex + 1) % urls.size();
+    url = urls[urlIndex];
+    Log::Info("Socket.IO: next attempt goes to " + url->display);
+  }
   ScheduleReconnect();
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <memory>
 
@@ -16,6 +17,10 @@ struct SocketIoOptions {
   // "ws://host:port" or "wss://host:port", optionally with a path and query. Without a path,
   // "/socket.io/?EIO=<revision>&transport=websocket" is used; a path without "EIO=" gets it added.
   std::string url = "ws://127.0.0.1:8080";
+  // Further nodes of the same backend. After a failed attempt or a lost connection the next
+  // attempt goes to the next address (url, then these in order, then url again), so clients of
+  // a node that died move to another one. Empty: always `url`.
+  std::vector<std::string> fallbackUrls;
   int protocolRevision = 3;  // Engine.IO revision: 3 (what our server and game speak) or 4
 
   bool reconnect = true;
