@@ -38,7 +38,8 @@ function pgBin(name) {
 const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
 
 function runAsOwner(cmd, args, opts = {}) {
-  const [c, a] = asRoot ? ['runuser', ['-u', 'postgres', '--', cmd, ...args]] : [cmd, args];
+  const runuser = ['/usr/sbin/runuser', '/sbin/runuser'].find((p) => fs.existsSync(p)) || 'runuser';
+  const [c, a] = asRoot ? [runuser, ['-u', 'postgres', '--', cmd, ...args]] : [cmd, args];
   return execFileSync(c, a, { stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8', ...opts });
 }
 
