@@ -164,7 +164,7 @@ class PgStore extends Store {
 
   // Writes that would wait on one advisory lock wait here instead, one after another, so they do
   // not hold pool connections that reads and other users' writes need.
-  async _transaction(segs, fn) {
+  async _transaction(segs, fn, committed = () => {}) {
     const lock = segs.length >= 2 ? segs.slice(0, 2).join('/') : '';
     const prev = this.queues.get(lock) || Promise.resolve();
     let release;
@@ -172,15 +172,23 @@ class PgStore extends Store {
     const link = prev.then(() => mine);
     this.queues.set(lock, link);
     await prev;
+    let unlocked = Promise.resolve();
     try {
-      return await this._locked(segs, fn);
+      const r = await this._locked(segs, fn, committed);
+      unlocked = r.unlocked;
+      return r.out;
     } finally {
-      release();
-      if (this.queues.get(lock) === link) this.queues.delete(lock);
+      // The caller hears of the commit at once; the next write of this tree here waits for the unlock.
+      unlocked.finally(() => {
+        release();
+        if (this.queues.get(lock) === link) this.queues.delete(lock);
+      });
     }
   }
 
-  async _locked(segs, fn) {
+  // The tree's lock is a session lock taken in the transaction and given up after `committed`
+  // ran, so a change is published before any later write to the tree can commit.
+  async _locked(segs, fn, committed) {
     let client;
     try {
       client = await this.pool.connect();
@@ -196,22 +204,33 @@ class PgStore extends Store {
         throw wrap(e);
       }
     };
+    const tree = segs.slice(0, 2).join('/');
+    const [lockSql, unlockSql, args] = segs.length >= 2
+      ? ['SELECT pg_advisory_lock_shared($1), pg_advisory_lock(hashtext($2))',
+        'SELECT pg_advisory_unlock(hashtext($2)), pg_advisory_unlock_shared($1)', [GLOBAL_TREE_LOCK, tree]]
+      : ['SELECT pg_advisory_lock($1)', 'SELECT pg_advisory_unlock($1)', [GLOBAL_TREE_LOCK]];
+    let locked = false;
+    const unlock = async () => {
+      if (locked && !broken) await client.query(unlockSql, args).catch(() => { broken = true; });
+      client.release(broken); // a broken connection is closed, and its session locks go with it
+    };
+    let out;
     try {
       await query('BEGIN');
-      if (segs.length >= 2) {
-        await query('SELECT pg_advisory_xact_lock_shared($1), pg_advisory_xact_lock(hashtext($2))',
-          [GLOBAL_TREE_LOCK, segs.slice(0, 2).join('/')]);
-      } else {
-        await query('SELECT pg_advisory_xact_lock($1)', [GLOBAL_TREE_LOCK]);
-      }
-      const out = await fn(treeOps(query));
+      await query(lockSql, args);
+      locked = true;
+      out = await fn(treeOps(query));
       await query('COMMIT');
-      return out;
     } catch (e) {
       if (!broken) await client.query('ROLLBACK').catch(() => { broken = true; });
+      await unlock();
       throw e;
+    }
+    try {
+      committed(out);
     } finally {
-      client.release(broken);
+      // eslint-disable-next-line no-unsafe-finally
+      return { out, unlocked: unlock() };
     }
   }
 

@@ -113,7 +113,7 @@ class SqliteStore extends Store {
     return super.read(segs);
   }
 
-  async _transaction(segs, fn) {
+  async _transaction(segs, fn, committed = () => {}) {
     while (this.chain) await this.chain.catch(() => {});
     const run = (async () => {
       const seq = this.seq;
@@ -121,6 +121,7 @@ class SqliteStore extends Store {
       try {
         const out = await fn(this.tx);
         this.db.exec('COMMIT');
+        committed(out);
         return out;
       } catch (e) {
         this.db.exec('ROLLBACK');

@@ -251,7 +251,8 @@ function written(base, value) {
 }
 
 // The interface both back ends share. A back end supplies:
-//   _transaction(segs, fn(tx)) -> fn's result, committed before it resolves
+//   _transaction(segs, fn(tx), committed(result)) -> fn's result, committed before it resolves;
+//       committed() runs right after the commit, while the tree's lock is still held
 //   _reader() -> a tx-like object for reads outside a transaction
 //   account(username), accountByEmail(email), addKey(hash, user),
 //   keyUser(hash), removeKey(hash) -> bool, userTreeSize(user), close()
@@ -322,15 +323,19 @@ class Store {
     this.readCache.clear();
     let change;
     try {
+      // Listeners hear of the change right after the commit, before the tree's lock is given up,
+      // so the next write to the tree (on any node) is published after this one.
       change = await this._transaction(segs, async (tx) => {
         if (first) await first(tx);
         return new Tree(tx, this.maxUserNodes).write(kind, segs, value);
+      }, (done) => {
+        this.readCache.clear();
+        if (!sameJson(done.before, done.after)) this.notify(done);
       });
     } finally {
       // A read during the transaction may have cached what it saw of it.
       this.readCache.clear();
     }
-    if (!sameJson(change.before, change.after)) this.notify(change);
     return change;
   }
 

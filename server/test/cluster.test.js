@@ -246,3 +246,24 @@ test('sign-in limits count across nodes', { skip }, async () => {
     await c.stop();
   }
 });
+
+test('writes to one path through two nodes reach a third node in commit order', { skip }, async () => {
+  const c = await cluster(3);
+  try {
+    const password = await register(c.nodes[0], 'writer');
+    const writers = [await login(c.nodes[0], 'writer', password), await login(c.nodes[1], 'writer', password)];
+    const listener = await login(c.nodes[2], 'writer', password);
+    await listener.emit('ADD_LISTENER', LOG, 'CHILD_ADD');
+    const N = 300;
+    await Promise.all(writers.map((w, n) => Promise.all(
+      Array.from({ length: N }, (_, i) => w.emit('INSERT', LOG, `n${n}_${String(i).padStart(3, '0')}`, i)))));
+    const got = await listener.take(2 * N, 20000);
+    const [, stored] = await listener.emit('GET', LOG);
+    // Members are listed in creation order, which is the order the writes took the tree's lock.
+    assert.equal(got.length, 2 * N);
+    assert.deepEqual(got.map((e) => e.args[1]), Object.keys(stored.value));
+    for (const cl of [...writers, listener]) cl.close();
+  } finally {
+    await c.stop();
+  }
+});
