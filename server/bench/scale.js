@@ -12,8 +12,9 @@
 // WORKERS (4), NODE_COUNTS ("1 2 4").
 
 const { fork } = require('node:child_process');
+const os = require('node:os');
 const ioClient = require('socket.io-client');
-const { startServer, register, connect, sleep } = require('../test/helpers');
+const { startServer, postFrom, connect, sleep } = require('../test/helpers');
 const { startPostgres, startRedis } = require('../test/services');
 
 const SECONDS = Number(process.env.SECONDS_PER_CASE || 10);
@@ -75,8 +76,13 @@ async function users(server) {
   const out = [];
   for (let i = 0; i < USERS; i++) {
     const user = `load${String(i).padStart(3, '0')}`;
-    const password = await register(server, user);
-    const c = await connect(server);
+    const password = `pw-${user}`;
+    // Sign-ups and sign-ins are limited per address: the load's users come from many (127/8).
+    const from = `127.0.${1 + Math.floor(i / 10)}.${1 + (i % 10)}`;
+    const reg = await postFrom(server, from, '/store-api/auth/register',
+      { email: `${user}@example.com`, username: user, password, name: `Name ${user}` });
+    if (reg.status !== 200) throw new Error(`register ${user}: ${reg.status} ${reg.text}`);
+    const c = await connect(server, { from });
     const [, r] = await c.emit('LOGIN', user, password);
     await c.emit('UPDATE', `/users/${user}/profile/`, { bio: 'x'.repeat(80), level: i, tags: { a: 1, b: 2 } });
     c.close();
@@ -120,6 +126,8 @@ async function runLoad(nodes) {
 }
 
 async function main() {
+  // Node counts only scale while processors are free: the figures are read against this.
+  const load = os.loadavg()[0];
   const pg = await startPostgres();
   const redis = await startRedis();
   const rows = [];
@@ -152,7 +160,8 @@ async function main() {
     pg.stop();
   }
 
-  console.log(`${CLIENTS} clients, ${USERS} users, ${Math.round(WRITE_SHARE * 100)} % writes, ${SECONDS} s per case`);
+  console.log(`${CLIENTS} clients, ${USERS} users, ${Math.round(WRITE_SHARE * 100)} % writes, ${SECONDS} s per case; ` +
+    `${os.cpus().length} processors, load average at start ${load.toFixed(1)}, at end ${os.loadavg()[0].toFixed(1)}`);
   console.log('configuration              |   ops/s |  reads/s | writes/s | events/s | p50 ms | p99 ms | failed');
   for (const r of rows) {
     console.log(`${r.name.padEnd(26)} | ${r.ops.toFixed(0).padStart(7)} | ${r.reads.toFixed(0).padStart(8)} | ` +

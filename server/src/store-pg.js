@@ -204,21 +204,19 @@ class PgStore extends Store {
         throw wrap(e);
       }
     };
-    const tree = segs.slice(0, 2).join('/');
-    const [lockSql, unlockSql, args] = segs.length >= 2
-      ? ['SELECT pg_advisory_lock_shared($1), pg_advisory_lock(hashtext($2))',
-        'SELECT pg_advisory_unlock(hashtext($2)), pg_advisory_unlock_shared($1)', [GLOBAL_TREE_LOCK, tree]]
-      : ['SELECT pg_advisory_lock($1)', 'SELECT pg_advisory_unlock($1)', [GLOBAL_TREE_LOCK]];
-    let locked = false;
+    const [lockSql, args] = segs.length >= 2
+      ? ['SELECT pg_advisory_lock_shared($1), pg_advisory_lock(hashtext($2))', [GLOBAL_TREE_LOCK, segs.slice(0, 2).join('/')]]
+      : ['SELECT pg_advisory_lock($1)', [GLOBAL_TREE_LOCK]];
+    // Every session lock of the connection, including one half taken by a lock statement that
+    // failed (a time-out while waiting for the second), before it goes back to the pool.
     const unlock = async () => {
-      if (locked && !broken) await client.query(unlockSql, args).catch(() => { broken = true; });
+      if (!broken) await client.query('SELECT pg_advisory_unlock_all()').catch(() => { broken = true; });
       client.release(broken); // a broken connection is closed, and its session locks go with it
     };
     let out;
     try {
       await query('BEGIN');
       await query(lockSql, args);
-      locked = true;
       out = await fn(treeOps(query));
       await query('COMMIT');
     } catch (e) {
