@@ -210,6 +210,11 @@ test('Redis lost while running: writes go on, fan-out comes back with it', { ski
       await listener.emit('ADD_LISTENER', LOG, 'CHILD_ADD');
       await redis.pause();
       assert.equal((await writer.emit('INSERT', LOG, 'during', 1)).length, 2, 'acknowledged without Redis');
+      // Sign-in limits fall back to the node's own count: a sign-in neither hangs nor fails.
+      const started = Date.now();
+      const during = await login(c.nodes[1], 'writer', password);
+      assert.ok(Date.now() - started < 5000, 'sign-in answered without Redis');
+      during.close();
       await redis.resume();
       // Both nodes reconnect on their own; then a change reaches the other node again.
       let heard = false;
@@ -220,6 +225,7 @@ test('Redis lost while running: writes go on, fan-out comes back with it', { ski
       }
       assert.ok(heard, 'fan-out back after Redis returned');
       assert.match(c.nodes[0].stderr(), /redis .* connection lost/);
+      assert.match(c.nodes[1].stderr(), /rate limits: Redis unreachable/);
       writer.close();
       listener.close();
     } finally {
