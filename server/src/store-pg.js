@@ -91,6 +91,8 @@ function treeOps(plain) {
     subtree: (p) => rows(`SELECT path, leaf FROM nodes WHERE path = $1 OR (path >= $1 || '/' AND path < $1 || '0')
                           ORDER BY seq`, [p]),
     all: () => rows('SELECT path, leaf FROM nodes ORDER BY seq'),
+    withSubtree: (paths, p) => rows(`SELECT path, leaf FROM nodes WHERE path = ANY($1::text[])
+      OR path = $2 OR (path >= $2 || '/' AND path < $2 || '0') ORDER BY seq`, [paths, p]),
     insert: async (p, leaf) => void await query('INSERT INTO nodes (path, leaf) VALUES ($1, $2)', [p, leaf]),
     // One statement; rows take their seq in array order, so parents stay older than children.
     insertMany: async (paths, leaves) => void await query(`INSERT INTO nodes (path, leaf)

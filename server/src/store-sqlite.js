@@ -58,6 +58,8 @@ class SqliteStore extends Store {
       subtree: q(`SELECT path, leaf FROM nodes WHERE path = @p OR (path >= @p || '/' AND path < @p || '0')
                   ORDER BY seq`),
       all: q('SELECT path, leaf FROM nodes ORDER BY seq'),
+      withSubtree: q(`SELECT path, leaf FROM nodes WHERE path IN (SELECT value FROM json_each(@keys))
+                      OR path = @p OR (path >= @p || '/' AND path < @p || '0') ORDER BY seq`),
       insert: q('INSERT INTO nodes (path, leaf, seq) VALUES (?, ?, ?)'),
       setLeaf: q('UPDATE nodes SET leaf = ? WHERE path = ?'),
       delOne: q('DELETE FROM nodes WHERE path = ?'),
@@ -83,6 +85,7 @@ class SqliteStore extends Store {
       rows: (paths) => new Map(s.rows.all(JSON.stringify(paths)).map((r) => [r.path, r.leaf])),
       subtree: (p) => s.subtree.all({ p }),
       all: () => s.all.all(),
+      withSubtree: (paths, p) => s.withSubtree.all({ keys: JSON.stringify(paths), p }),
       insert: (p, leaf) => void s.insert.run(p, leaf, ++this.seq),
       insertMany: (paths, leaves) => {
         for (let i = 0; i < paths.length; i++) s.insert.run(paths[i], leaves[i], ++this.seq);

@@ -61,6 +61,7 @@ function buildValue(key, rows, isRoot) {
 
 // The tree algorithms, over a back end's transaction object `tx`:
 //   row(path) -> {leaf} | undefined          rows(paths) -> Map(path -> leaf)
+//   withSubtree(paths, path) -> the rows of paths and of the subtree at path, by seq
 //   subtree(path) -> [{path, leaf}] by seq   all() -> every row by seq
 //   insert(path, leaf)   insertMany(paths, leaves)   setLeaf(path, leaf)   delOne(path) -> n   delBelow(path) -> n   delAll() -> n
 //   children(path) -> [path]   rootChildren() -> [path]   addSize(user, delta) -> new size
@@ -102,12 +103,33 @@ class Tree {
     return out;
   }
 
+  // The ancestors' rows (path -> leaf) and the rows of the subtree at segs, by seq.
+  async ancestorsAndSubtree(segs) {
+    const keys = [];
+    for (let i = 1; i < segs.length; i++) keys.push(segs.slice(0, i).join('/'));
+    const key = segs.join('/');
+    const rows = await this.tx.withSubtree(keys, key);
+    const ancestors = new Map();
+    const below = [];
+    for (const r of rows) {
+      if (r.path === key || r.path.startsWith(key + '/')) below.push(r);
+      else ancestors.set(r.path, r.leaf);
+    }
+    return { ancestors, below };
+  }
+
   // The topmost node a write at segs can change: the first missing (or leaf) ancestor, else segs.
   async top(segs) {
     if (segs.length < 2) return segs.length;
     const keys = [];
     for (let i = 1; i < segs.length; i++) keys.push(segs.slice(0, i).join('/'));
-    const found = await this.tx.rows(keys);
+    return this.topOf(segs, await this.tx.rows(keys));
+  }
+
+  topOf(segs, found) {
+    if (segs.length < 2) return segs.length;
+    const keys = [];
+    for (let i = 1; i < segs.length; i++) keys.push(segs.slice(0, i).join('/'));
     for (let i = 1; i < segs.length; i++) {
       const leaf = found.get(keys[i - 1]);
       if (leaf === undefined || leaf !== null) return i;
@@ -118,12 +140,28 @@ class Tree {
 
   // Runs one write (`kind` "set" or "merge") and returns its change {segs, before, after, partial}.
   async write(kind, segs, value) {
-    const top = await this.top(segs);
+    const projectable = kind === 'merge' && isObject(value);
+    const combined = !projectable && segs.length >= 2;
+    let top;
+    let before;
+    if (combined) {
+      // One query for the ancestors and the subtree the write replaces.
+      const { ancestors, below } = await this.ancestorsAndSubtree(segs);
+      top = this.topOf(segs, ancestors);
+      if (top === segs.length) before = buildValue(segs.join('/'), below, false);
+      else {
+        // Below a missing or leaf ancestor everything is new; the old value is that leaf, if any.
+        const leaf = ancestors.get(segs.slice(0, top).join('/'));
+        before = leaf === undefined ? undefined : JSON.parse(leaf);
+      }
+    } else {
+      top = await this.top(segs);
+    }
     const at = segs.slice(0, top);
-    // Below a missing or leaf ancestor everything is new, and the old value is one row at most.
-    const projected = kind === 'merge' && top === segs.length && isObject(value);
+    const projected = projectable && top === segs.length;
     const partial = projected ? value : null;
-    const before = projected ? await this.project(at, value) : await this.read(at);
+    if (projected) before = await this.project(at, value);
+    else if (!combined) before = await this.read(at);
     if (before === undefined && segs.length > 0) this.missing.add(at.join('/'));
     if (kind === 'merge') await this.merge(segs, value);
     else await this.replace(segs, value);
