@@ -6,6 +6,7 @@
 const express = require('express');
 const multer = require('multer');
 const hooks = require('./testhooks');
+const { mountPackages } = require('./packages');
 const { USERNAME, TOO_MANY } = require('./accounts');
 const { StoreUnavailable } = require('./store');
 const { clientAddress } = require('./ratelimit');
@@ -35,7 +36,7 @@ function statusOf({ error, limited }, res) {
   return error === 'server busy' ? 503 : 400;
 }
 
-function createApp({ store, accounts, testMode, log, hanging }) {
+function createApp({ store, accounts, testMode, log, hanging, packages }) {
   const app = express();
   app.disable('x-powered-by');
   app.set('query parser', 'simple');
@@ -139,6 +140,7 @@ function createApp({ store, accounts, testMode, log, hanging }) {
   });
 
   if (testMode) hooks.attachHttpHooks(app, { upload, hanging });
+  if (packages) mountPackages(app, packages, log);
 
   app.use((req, res) => res.status(404).json({ error: 'not found' }));
 

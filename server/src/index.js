@@ -3,7 +3,8 @@
 // port, everything stored in SQLite, or in PostgreSQL shared by several nodes joined through Redis.
 //
 //   node src/index.js [--port 8080] [--host 127.0.0.1] [--data DIR | --data :memory: | --store postgres://...]
-//                     [--redis redis://...] [--max-user-nodes N] [--pool N] [--dev] [--test-mode] [--log-reads]
+//                     [--redis redis://...] [--max-user-nodes N] [--pool N] [--packages DIR] [--dev] [--test-mode]
+//                     [--log-reads]
 //
 // Prints "listening on PORT" on stdout once ready; logs go to stderr. Exit codes: 2 bad options,
 // 3 the database cannot be reached or migrated, 4 Redis cannot be reached.
@@ -45,6 +46,7 @@ function parseArgs(argv) {
       o.poolSize = Number(value());
       if (!Number.isInteger(o.poolSize) || o.poolSize < 1 || o.poolSize > 1000) throw new Error('--pool must be 1..1000');
     }
+    else if (a === '--packages') o.packages = value();
     else if (a === '--dev') o.dev = true;
     else if (a === '--test-mode') o.testMode = true;
     else if (a === '--log-reads') o.logReads = true;
@@ -123,7 +125,7 @@ async function start(options) {
   }
   const accounts = new Accounts(store, { dev: options.dev, limiter });
   const hanging = new Set();
-  const app = createApp({ store, accounts, testMode: options.testMode, log, hanging });
+  const app = createApp({ store, accounts, testMode: options.testMode, log, hanging, packages: options.packages });
   const server = http.createServer(app);
   const io = new Server(server, {
     allowEIO3: true,
