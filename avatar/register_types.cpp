@@ -12,6 +12,7 @@
 #endif
 #if AVATAR_HAS_COLOR
 #include "avatar/girl_color_manager.h"
+#include "avatar/girl_outfit_keeper.h"
 #endif
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
@@ -41,6 +42,7 @@ void RegisterAvatarTypes() {
 #endif
 #if AVATAR_HAS_COLOR
   engine::Register<GirlColorManager>("Loom.Avatar.GirlColorManager");
+  engine::Register<GirlOutfitKeeper>("Loom.Avatar.GirlOutfitKeeper");
 #endif
 #if AVATAR_HAS_PICKER
   engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");
