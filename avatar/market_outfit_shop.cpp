@@ -66,6 +66,26 @@ class MarketOutfitShop final : public OutfitShop {
     return !inv || Market::GetCart(*inv).empty();
   }
 
+  std::optional<Price> PriceOf(const std::string& value) const override {
+    const auto* unique = static_cast<const MKT_ProductUnique*>(UniqueProductFor(value));
+    if (!unique || unique->prices.empty() || !unique->prices.front() || !unique->prices.front()->currency) return std::nullopt;
+    return Price{unique->prices.front()->currency->name(), unique->prices.front()->price};
+  }
+
+  float Balance(const std::string& currency) const override {
+    auto inv = Inv();
+    MKT_Item* def = MKT_Item::Find(currency);
+    return inv && def ? inv->Count(*def->GetAsType()) : 0;
+  }
+
+  std::string DisplayName(const std::string& value, int lang) const override {
+    MKT_Item* def = MKT_Item::Find(value);
+    if (!def) return {};
+    for (const std::string& key : {DisplayNameKey(lang), DisplayNameKey(0)})
+      if (PropertyPtr p = def->GetProperty(key); p && !p->value.stringValue.empty()) return p->value.stringValue;
+    return {};
+  }
+
  private:
   static std::shared_ptr<Inventory> Inv() { return MKT_Manager::GetInventory("Inventory"); }
   static std::shared_ptr<Market> Mkt() { return MKT_Manager::GetMarket("Market"); }

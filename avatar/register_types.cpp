@@ -13,6 +13,9 @@
 #if AVATAR_HAS_COLOR
 #include "avatar/girl_color_manager.h"
 #include "avatar/girl_outfit_keeper.h"
+#include "avatar/balance_text.h"
+#include "avatar/history_buttons.h"
+#include "avatar/message_banner.h"
 #endif
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
@@ -43,6 +46,9 @@ void RegisterAvatarTypes() {
 #if AVATAR_HAS_COLOR
   engine::Register<GirlColorManager>("Loom.Avatar.GirlColorManager");
   engine::Register<GirlOutfitKeeper>("Loom.Avatar.GirlOutfitKeeper");
+  engine::Register<BalanceText>("Loom.Avatar.BalanceText");
+  engine::Register<HistoryButtons>("Loom.Avatar.HistoryButtons");
+  engine::Register<MessageBanner>("Loom.Avatar.MessageBanner");
 #endif
 #if AVATAR_HAS_PICKER
   engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");
