@@ -16,6 +16,8 @@
 #include "avatar/balance_text.h"
 #include "avatar/history_buttons.h"
 #include "avatar/message_banner.h"
+#include "avatar/scroll_hint.h"
+#include "avatar/layer_switch.h"
 #endif
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
@@ -49,6 +51,8 @@ void RegisterAvatarTypes() {
   engine::Register<BalanceText>("Loom.Avatar.BalanceText");
   engine::Register<HistoryButtons>("Loom.Avatar.HistoryButtons");
   engine::Register<MessageBanner>("Loom.Avatar.MessageBanner");
+  engine::Register<ScrollHint>("Loom.Avatar.ScrollHint");
+  engine::Register<GirlLayerSwitch>("Loom.Avatar.GirlLayerSwitch");
 #endif
 #if AVATAR_HAS_PICKER
   engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");
