@@ -24,6 +24,9 @@ void GirlColorManager::Start() {
 
 void GirlColorManager::ShowSelection(const std::string& property, bool shown) {
   if (engine::GameObject* h = hint.get()) h->SetActive(!shown);
+  // Title and swatch describe a selection; without one they would only be an empty frame.
+  if (engine::Text* t = partLabel.get()) t->gameObject().SetActive(shown);
+  if (engine::Image* s = swatch.get()) s->gameObject().SetActive(shown);
   if (!shown) return;
   if (engine::Text* t = partLabel.get()) {
     // The part's own name as the grid labels it ("Top", "Lips"), in the current language.

@@ -134,6 +134,7 @@ void Dil::SetLang(int id) {
     for (engine::Dropdown* d : dropdowns) Process(d);
     translated = true;
   }
+  if (engine::Dropdown* dd = dropdown.get(); dd && dd->value() != id) dd->SetValueWithoutNotify(id);
   GMES::GameManager::Fire("Language/Set " + std::to_string(id));
 }
 
@@ -217,6 +218,7 @@ void Dil::Reflect(engine::TypeBuilder<Dil>& t) {
   t.Field("debugNotFounds", &D::debugNotFounds)
       .Field("arabicLanguages", &D::arabicLanguages)
       .Field("translated", &D::translated)
+      .Field("dropdown", &D::dropdown)
       .Method("SetLang", &D::SetLang)
       .Method("Translate", static_cast<std::string (D::*)(const std::string&, bool)>(&D::Translate))
       .Method("Translate",
