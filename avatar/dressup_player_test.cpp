@@ -1,0 +1,107 @@
+// What a player sees on the dress-up screen, through the built game and the runner scripts in
+// avatar/testdata: the look survives Save, quit and a new start; a stored look that names a
+// removed item falls back for that part only; Buy all with too few coins says how many are
+// missing and buys nothing; the balance on screen follows a purchase at once.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "engine/testing/game_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayerTest : ::testing::Test {
+  fs::path data;
+  void SetUp() override {
+    data = fs::temp_directory_path() /
+           ("dressup_player_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(data);
+    fs::create_directories(data);
+  }
+  void TearDown() override { fs::remove_all(data); }
+
+  std::string Run(const std::string& script) {
+    return engine::testing::RunGameProcess(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY +
+                                           " --headless --scene dressup --script " DRESSUP_SOURCE_DIR "/avatar/testdata/" +
+                                           script + " --data " + data.string())
+        .out;
+  }
+};
+
+// The serial form the viewer logs on request (GirlViewer.Debug), the last one in `out`.
+std::string LoggedOutfit(const std::string& out) {
+  const auto at = out.rfind("[info] {\"dic\":");
+  if (at == std::string::npos) return {};
+  return out.substr(at + 7, out.find('\n', at) - at - 7);
+}
+
+// The "text" of the first label in the dump of `path`.
+std::string DumpedText(const std::string& out, const std::string& path) {
+  const auto at = out.find("\"path\":\"" + path + "\"");
+  if (at == std::string::npos) return "<no dump of " + path + ">";
+  std::smatch m;
+  const std::string line = out.substr(at, out.find('\n', at) - at);
+  return std::regex_search(line, m, std::regex("\"text\":\"([^\"]*)\"")) ? m[1].str() : "<no text>";
+}
+
+TEST_F(PlayerTest, DressRecolourSaveRestartSameLook) {
+  const std::string first = Run("kept_look_dress.script");
+  const std::string worn = LoggedOutfit(first);
+  ASSERT_NE(worn.find("\"Top\":\"TopBlouse\""), std::string::npos) << first.substr(0, 3000);
+  ASSERT_NE(worn.find("\"Hair\":\"Hair3\""), std::string::npos);
+  ASSERT_NE(worn.find("\"Top_color\":\"#"), std::string::npos) << "the palette click coloured the blouse";
+
+  const std::string again = Run("kept_look_restart.script");
+  EXPECT_EQ(LoggedOutfit(again), worn) << "the same outfit, entry for entry and in order";
+  EXPECT_NE(again.find("GirlOutfitKeeper: restored the stored look"), std::string::npos);
+  // On screen too: the blouse's look is the one shown under the Top selector.
+  EXPECT_NE(again.find("\"path\":\"Avatar/Top/TopBlouse\",\"activeSelf\":true"), std::string::npos);
+}
+
+TEST_F(PlayerTest, AStoredLookNamingARemovedItemFallsBackForThatPartOnly) {
+  Run("kept_look_dress.script");
+  // The blouse leaves the catalogue (an older save, a look taken out of the game).
+  std::stringstream db;
+  db << std::ifstream(data / "database.json").rdbuf();
+  std::string text = db.str();
+  const std::string worn = "\\\"Top\\\":\\\"TopBlouse\\\"";
+  ASSERT_NE(text.find(worn), std::string::npos) << text.substr(0, 2000);
+  text.replace(text.find(worn), worn.size(), "\\\"Top\\\":\\\"TopGone\\\"");
+  std::ofstream(data / "database.json", std::ios::trunc) << text;
+
+  const std::string again = Run("kept_look_restart.script");
+  EXPECT_NE(again.find("[warning] Stored outfit: Top names unknown look TopGone; the part's default is shown"),
+            std::string::npos)
+      << again.substr(0, 3000);
+  const std::string shown = LoggedOutfit(again);
+  EXPECT_NE(shown.find("\"Top\":\"none\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\"Hair\":\"Hair3\""), std::string::npos) << "the rest of the look is kept";
+  EXPECT_EQ(again.find("[exception]"), std::string::npos);
+}
+
+TEST_F(PlayerTest, BuyAllWithTooFewCoinsSaysHowManyAreMissing) {
+  const std::string out = Run("buy_all_short.script");
+  EXPECT_NE(out.find("[info] Banner MessageBoxWarning: Not enough coins\nYou need 50 more Coins"), std::string::npos)
+      << out.substr(0, 4000);
+  EXPECT_NE(out.find("\"path\":\"Canvas/Banners/Warning\",\"activeSelf\":true"), std::string::npos);
+  EXPECT_EQ(DumpedText(out, "Canvas/Right/Balance/Coin/Amount"), "500") << "nothing was bought";
+}
+
+TEST_F(PlayerTest, TheBalanceLabelChangesWithThePurchase) {
+  const std::string out = Run("balance_after_purchase.script");
+  const auto first = out.find("\"path\":\"Canvas/Right/Balance/Coin/Amount\"");
+  ASSERT_NE(first, std::string::npos) << out.substr(0, 3000);
+  EXPECT_EQ(DumpedText(out, "Canvas/Right/Balance/Coin/Amount"), "500");
+  EXPECT_EQ(DumpedText(out.substr(first + 10), "Canvas/Right/Balance/Coin/Amount"), "400") << "the blouse cost 100";
+  EXPECT_NE(out.find("[info] Banner MessageBoxSuccess: Bought!"), std::string::npos);
+}
+
+}  // namespace
