@@ -1,6 +1,7 @@
 // What a player sees on the dress-up screen, through the built game and the runner scripts in
 // avatar/testdata: the look survives Save, quit and a new start; a stored look that names a
-// removed item falls back for that part only; Buy all with too few coins says how many are
+// removed item falls back for that part only; the chosen language comes back with its name in
+// the dropdown; Buy all with too few coins says how many are
 // missing and buys nothing; the balance on screen follows a purchase at once.
 #include <gtest/gtest.h>
 
@@ -102,6 +103,14 @@ TEST_F(PlayerTest, TheBalanceLabelChangesWithThePurchase) {
   EXPECT_EQ(DumpedText(out, "Canvas/Right/Balance/Coin/Amount"), "500");
   EXPECT_EQ(DumpedText(out.substr(first + 10), "Canvas/Right/Balance/Coin/Amount"), "400") << "the blouse cost 100";
   EXPECT_NE(out.find("[info] Banner MessageBoxSuccess: Bought!"), std::string::npos);
+}
+
+TEST_F(PlayerTest, TheLanguageDropdownShowsTheStoredLanguageAfterARestart) {
+  Run("language_choose.script");
+  const std::string again = Run("language_restart.script");
+  EXPECT_EQ(DumpedText(again, "Canvas/Right/Language/Label"), "Espa\u00f1ol - ES") << again.substr(0, 3000);
+  EXPECT_EQ(DumpedText(again, "Canvas/Left/Tab_tops/Text"), "Blusas");
+  EXPECT_EQ(again.find("Language Data Not Found"), std::string::npos);
 }
 
 }  // namespace
