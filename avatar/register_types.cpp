@@ -18,6 +18,7 @@
 #include "avatar/message_banner.h"
 #include "avatar/scroll_hint.h"
 #include "avatar/layer_switch.h"
+#include "avatar/tint_follower.h"
 #endif
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
@@ -53,6 +54,7 @@ void RegisterAvatarTypes() {
   engine::Register<MessageBanner>("Loom.Avatar.MessageBanner");
   engine::Register<ScrollHint>("Loom.Avatar.ScrollHint");
   engine::Register<GirlLayerSwitch>("Loom.Avatar.GirlLayerSwitch");
+  engine::Register<GirlTintFollower>("Loom.Avatar.GirlTintFollower");
 #endif
 #if AVATAR_HAS_PICKER
   engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");

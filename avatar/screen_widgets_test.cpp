@@ -9,6 +9,9 @@
 #include "avatar/girl_data_editor.h"
 #include "avatar/girl_viewer.h"
 #include "avatar/history_buttons.h"
+#include "avatar/layer_switch.h"
+#include "avatar/tint_follower.h"
+#include "engine/render/sprite_renderer.h"
 #include "avatar/message_banner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -129,6 +132,43 @@ TEST_F(WidgetsTest, TheWornTileIsMarkedAndAnUnownedOneSaysItsPrice) {
   EXPECT_EQ(bullets[0],
             "MessageBoxWarning '${item} costs ${price} ${currency}' 'Press Save to buy what you try on' 'item=Blouse' "
             "'price=100' 'currency=Coins'");
+}
+
+TEST_F(WidgetsTest, EarringsGoBehindHairThatFallsOverTheEarsAndInFrontOfOtherStyles) {
+  auto* avatar = engine::GameObject::Create("Avatar");
+  auto* viewer = avatar->AddComponent<GirlViewer>();
+  engine::GameObject* body = engine::GameObject::Create("Body", avatar);
+  engine::GameObject* hair = engine::GameObject::Create("Hair", avatar);
+  engine::GameObject* earing = engine::GameObject::Create("Earing", avatar);
+  auto* sw = earing->AddComponent<GirlLayerSwitch>();
+  sw->property = "Hair";
+  sw->values = {"Hair1"};
+  sw->pivot = hair;
+  struct Step_ {
+    const char* hair;
+    std::vector<engine::GameObject*> order;
+  } steps[] = {{"Hair4", {body, hair, earing}}, {"Hair1", {body, earing, hair}}, {"Hair4", {body, hair, earing}}};
+  for (const auto& st : steps) {
+    viewer->Change("Hair", st.hair);
+    Step(0.2);
+    std::vector<engine::GameObject*> order;
+    for (const auto& c : avatar->children()) order.push_back(c.get());
+    EXPECT_EQ(order, st.order) << st.hair;
+  }
+}
+
+TEST_F(WidgetsTest, AHairPieceWearsTheHairsColourOrTheShownStylesOwnTint) {
+  auto* avatar = engine::GameObject::Create("Avatar");
+  auto* viewer = avatar->AddComponent<GirlViewer>();
+  auto* bun = engine::GameObject::Create("Bun", avatar);
+  auto* sprite = bun->AddComponent<engine::SpriteRenderer>();
+  auto* follow = bun->AddComponent<GirlTintFollower>();
+  follow->tints = {{"Hair1", "#8A5A3CFF"}, {"Hair4", "#E7BE6EFF"}};
+  viewer->Change("Hair", "Hair4");
+  EXPECT_EQ(sprite->color, (engine::Color{0xE7 / 255.f, 0xBE / 255.f, 0x6E / 255.f, 1}));
+  viewer->WriteDirect("Hair_color", "#FF0000FF");
+  viewer->Reflesh();
+  EXPECT_EQ(sprite->color, (engine::Color{1, 0, 0, 1}));
 }
 
 }  // namespace

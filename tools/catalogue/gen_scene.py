@@ -134,11 +134,17 @@ def avatar(manifest):
     return {"name": "Avatar", "components": [{"type": "GirlViewer"}, keeper], "children": [l[2] for l in layers]}
 
 
+LOOK_TINTS = {}  # part -> {look: default tint}, filled from the manifest by build()
+
+
 def piece(part, sprite, look):
     comps = [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/" + os.path.splitext(sprite)[0]},
               "color": look.get("tint", "#FFFFFFFF")}]
     if look.get("colourable"):
         comps.append({"type": "GirlPartColorable", "Propery": TINTED_LIKE.get(part, part)})
+        if part in TINTED_LIKE:
+            comps.append({"type": "GirlTintFollower", "property": TINTED_LIKE[part],
+                          "tints": LOOK_TINTS.get(TINTED_LIKE[part], {})})
     return comps
 
 
@@ -150,7 +156,8 @@ def part_button(part, look, prices):
     sets = {"Icon:Image.sprite": {"asset": "sprites/" + icon},
             "GirlDataEditor.Property": part["part"],
             "GirlDataEditor.Value": look["name"],
-            "GirlDataEditor.removes": part.get("removes", [])}
+            # Clearing a part takes nothing else off.
+            "GirlDataEditor.removes": part.get("removes", []) if look["name"] != "none" else []}
     if look["name"] in prices:
         # The lock of an unowned look is its price tag.
         currency, amount = prices[look["name"]]
@@ -501,6 +508,8 @@ def framed_button(name, caption, anchor, pos, size, on_click):
 
 
 def build(manifest, with_market=True, with_events=True):
+    for p in manifest["parts"]:
+        LOOK_TINTS[p["part"]] = {l["name"]: l["tint"] for l in p["looks"] if l.get("tint")}
     canvas = {"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
               "children": [
                   {"name": "Left", "transform": rect((0, 0), (0, 1), (LEFT_W / 2, 0), (LEFT_W, 0)),
