@@ -13,6 +13,8 @@
 #if AVATAR_HAS_COLOR
 #include "avatar/girl_color_manager.h"
 #include "avatar/girl_outfit_keeper.h"
+#include "events/register_types.h"
+#include "vars/register_types.h"
 #include "avatar/balance_text.h"
 #include "avatar/history_buttons.h"
 #include "avatar/message_banner.h"
@@ -48,6 +50,9 @@ void RegisterAvatarTypes() {
 #endif
 #if AVATAR_HAS_COLOR
   engine::Register<GirlColorManager>("Loom.Avatar.GirlColorManager");
+  // The screen widgets stand on the variables and on the hub's listener.
+  VAR::RegisterVarsTypes();
+  GMES::RegisterEventsTypes();
   engine::Register<GirlOutfitKeeper>("Loom.Avatar.GirlOutfitKeeper");
   engine::Register<BalanceText>("Loom.Avatar.BalanceText");
   engine::Register<HistoryButtons>("Loom.Avatar.HistoryButtons");
