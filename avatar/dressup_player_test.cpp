@@ -1,7 +1,7 @@
 // What a player sees on the dress-up screen, through the built game and the runner scripts in
 // avatar/testdata: the look survives Save, quit and a new start; a stored look that names a
 // removed item falls back for that part only; the chosen language comes back with its name in
-// the dropdown; Buy all with too few coins says how many are
+// the dropdown; a save that still carries the old second balance is rewritten with one; Buy all with too few coins says how many are
 // missing and buys nothing; the balance on screen follows a purchase at once.
 #include <gtest/gtest.h>
 
@@ -111,6 +111,29 @@ TEST_F(PlayerTest, TheLanguageDropdownShowsTheStoredLanguageAfterARestart) {
   EXPECT_EQ(DumpedText(again, "Canvas/Right/Language/Label"), "Espa\u00f1ol - ES") << again.substr(0, 3000);
   EXPECT_EQ(DumpedText(again, "Canvas/Left/Tab_tops/Text"), "Blusas");
   EXPECT_EQ(again.find("Language Data Not Found"), std::string::npos);
+}
+
+TEST_F(PlayerTest, ASaveWithTheOldSecondBalanceIsRewrittenWithOneBalance) {
+  Run("start.script");
+  // A save from before: version 0 and the stored float variables "Coins" 100 and "Gems" 5 next
+  // to the inventory's 500 coins and 20 gems.
+  std::stringstream db;
+  db << std::ifstream(data / "database.json").rdbuf();
+  std::string text = db.str();
+  for (auto [from, to] : {std::pair<std::string, std::string>{"\"floatValues\":{}", "\"floatValues\":{\"Coins\":100.0,\"Gems\":5.0}"},
+                          {"\"version\":1", "\"version\":0"}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from << " in " << text.substr(0, 2000);
+    text.replace(text.find(from), from.size(), to);
+  }
+  std::ofstream(data / "database.json", std::ios::trunc) << text;
+
+  const std::string out = Run("start.script");
+  EXPECT_EQ(DumpedText(out, "Canvas/Right/Balance/Coin/Amount"), "500") << "the inventory is the balance";
+  std::stringstream after;
+  after << std::ifstream(data / "database.json").rdbuf();
+  EXPECT_NE(after.str().find("\"floatValues\":{}"), std::string::npos) << after.str().substr(0, 2000);
+  EXPECT_NE(after.str().find("\"version\":1"), std::string::npos);
+  EXPECT_NE(after.str().find("\"count\":500.0"), std::string::npos);
 }
 
 }  // namespace

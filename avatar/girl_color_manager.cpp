@@ -32,8 +32,19 @@ void GirlColorManager::ShowSelection(const std::string& property, bool shown) {
     // The part's own name as the grid labels it ("Top", "Lips"), in the current language.
     auto it = partTitles.find(property);
     t->SetText(ScreenText(it != partTitles.end() ? it->second : property));
+    titled_ = property;
+    titleLanguage_ = ScreenLanguage();
   }
   if (engine::Image* s = swatch.get(); s && picked) s->SetColor(picked->Value);
+}
+
+void GirlColorManager::LateUpdate() {
+  if (titled_.empty() || titleLanguage_ == ScreenLanguage()) return;
+  if (engine::Text* t = partLabel.get()) {
+    auto it = partTitles.find(titled_);
+    t->SetText(ScreenText(it != partTitles.end() ? it->second : titled_));
+  }
+  titleLanguage_ = ScreenLanguage();
 }
 
 void GirlColorManager::PickColorOf(engine::Image* swatchImage) {

@@ -37,6 +37,8 @@ class GirlColorManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  // The part's title follows a change of language.
+  void LateUpdate() override;
 
   void SetFor(const std::string& property);
   void SetColor();
@@ -51,6 +53,8 @@ class GirlColorManager : public engine::Component {
   static inline engine::Handle<GirlColorManager> instance_;
   void ShowSelection(const std::string& property, bool shown);
   bool selected_ = false;  // SetFor ran at least once
+  std::string titled_;     // the part the title names
+  int titleLanguage_ = -1;
 };
 
 }  // namespace Loom::Avatar

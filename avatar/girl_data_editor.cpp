@@ -97,6 +97,8 @@ void GirlDataEditor::Click() {
     engine::Log::Warning("GirlEditor: no GirlViewer in the scene");
     return;
   }
+  lastValue_ = Value;
+  ++presses_;
   for (const std::string& r : removes) viewer->Change(r, "none");
   viewer->Change(Property, Value);
 #if AVATAR_HAS_COLOR

@@ -34,6 +34,11 @@ class GirlDataEditor : public engine::Component {
   // What the button's click runs.
   void Click();
 
+  // The look of the last part button pressed, and a count of presses (for the label that
+  // names the selected look).
+  static const std::string& LastValue() { return lastValue_; }
+  static std::uint64_t Presses() { return presses_; }
+
   static void Reflect(engine::TypeBuilder<GirlDataEditor>& t);
 
   private:
@@ -41,6 +46,8 @@ class GirlDataEditor : public engine::Component {
   void WarnNotOwned();
   bool hooked_ = false;
   std::uint64_t wornRevision_ = ~std::uint64_t{0};
+  static inline std::string lastValue_;
+  static inline std::uint64_t presses_ = 0;
   bool retrying_ = false;
   int retries_ = 0;  // a scene without a market gives up after 5 s
 };

@@ -21,6 +21,7 @@
 #include "avatar/scroll_hint.h"
 #include "avatar/layer_switch.h"
 #include "avatar/tint_follower.h"
+#include "avatar/selected_look_text.h"
 #endif
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
@@ -60,6 +61,7 @@ void RegisterAvatarTypes() {
   engine::Register<ScrollHint>("Loom.Avatar.ScrollHint");
   engine::Register<GirlLayerSwitch>("Loom.Avatar.GirlLayerSwitch");
   engine::Register<GirlTintFollower>("Loom.Avatar.GirlTintFollower");
+  engine::Register<SelectedLookText>("Loom.Avatar.SelectedLookText");
 #endif
 #if AVATAR_HAS_PICKER
   engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");

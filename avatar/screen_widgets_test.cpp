@@ -10,6 +10,7 @@
 #include "avatar/girl_viewer.h"
 #include "avatar/history_buttons.h"
 #include "avatar/layer_switch.h"
+#include "avatar/selected_look_text.h"
 #include "avatar/tint_follower.h"
 #include "engine/render/sprite_renderer.h"
 #include "avatar/message_banner.h"
@@ -132,6 +133,27 @@ TEST_F(WidgetsTest, TheWornTileIsMarkedAndAnUnownedOneSaysItsPrice) {
   EXPECT_EQ(bullets[0],
             "MessageBoxWarning '${item} costs ${price} ${currency}' 'Press Save to buy what you try on' 'item=Blouse' "
             "'price=100' 'currency=Coins'");
+}
+
+TEST_F(WidgetsTest, TheLastChosenLookIsNamedWithItsPriceUntilBought) {
+  shop.items = {"TopBlouse"};
+  shop.sold = {"TopBlouse"};
+  shop.prices["TopBlouse"] = {"Coin", 100};
+  shop.names["TopBlouse"] = "Blouse";
+  engine::GameObject::Create("Avatar")->AddComponent<GirlViewer>();
+  auto* o = engine::GameObject::Create("TopBlouse");
+  o->AddComponent<engine::Button>();
+  auto* e = o->AddComponent<GirlDataEditor>();
+  e->Property = "Top";
+  e->Value = "TopBlouse";
+  auto* label = engine::GameObject::Create("Name")->AddComponent<engine::Text>();
+  label->gameObject().AddComponent<SelectedLookText>();
+  e->Click();
+  Step(0.016);
+  EXPECT_EQ(label->text(), "Blouse  \u00B7  100 Coins");
+  shop.owned = {"TopBlouse"};  // bought
+  Step(0.016);
+  EXPECT_EQ(label->text(), "Blouse");
 }
 
 TEST_F(WidgetsTest, EarringsGoBehindHairThatFallsOverTheEarsAndInFrontOfOtherStyles) {

@@ -313,6 +313,15 @@ def color_panel(manifest):
             {"name": "Presets", "transform": rect((0, 0), (1, 0), (0, 20), (-10, 34)), "children": swatches}]}
 
 
+def selected_look():
+    """The name (and, while not owned, the price) of the look last chosen, under the avatar's
+    feet."""
+    centre = (LEFT_W - RIGHT_W) / 2
+    return {"name": "SelectedLook", "transform": rect((0.5, 0), (0.5, 0), (centre, 15), (480, 28)),
+            "components": [dict(text("", 18, "#5A3C6EFF"), raycastTarget=False), DIL_IGNORE,
+                           {"type": "SelectedLookText"}]}
+
+
 def color_hint():
     return {"name": "ColorHint", "transform": rect((0.5, 0), (0.5, 0), (0, 160), (260, 120)),
             "components": [dict(text("Choose a piece to colour it", 18, "#7A6080FF"), raycastTarget=False)]}
@@ -516,7 +525,7 @@ def build(manifest, with_market=True, with_events=True):
                    "components": [image("#FBE3EEFF")],
                    "children": tabs() + [{"name": "Panels", "transform": rect((0, 0), (1, 1), (TAB_W / 2, 0), (-TAB_W, 0)),
                                           "children": tab_panels(manifest)}]},
-                  right_panel(manifest), connection_indicator()] + overlays() + ([banners()] if with_events else [])}
+                  right_panel(manifest), connection_indicator(), selected_look()] + overlays() + ([banners()] if with_events else [])}
     systems = {"name": "Systems", "components": []}
     if with_events:
         systems["components"].append({"type": "GameManager", "updates": version_updates()})
