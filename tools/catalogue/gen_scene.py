@@ -2,10 +2,13 @@
 """Writes the dress-up scene, assets/scenes/dressup.json, from the art manifest.
 
 Layout for a 1280x720 screen: the avatar drawn by sprite renderers in the middle (one
-selector per part and layer, in draw order, each with one child per look); on the left the
-category tabs and, per tab, a scrolling grid of part buttons; on the right undo, redo, reset,
-save and the colour palette, with the language dropdown in the top right corner; the cart and
-"outfit saved" panels open over everything, and the message banners over those.
+selector per part and depth, in draw order, each with one child per look), the chosen look's
+name under her feet; on the left the category tabs (the open one marked) and, per tab, a
+scrolling grid of part buttons in one labelled section per part, with a scroll thumb; each
+button marks the worn look and shows the price of a look not owned; on the right undo, redo
+(disabled without a step), reset (asks first), save, the coin and gem balances and the colour
+panel, with the language dropdown in the top right corner; the cart, reset and "outfit saved"
+panels open over everything, and the message banners over those.
 
 Every label goes through the language system: the Dil object translates each loaded label from
 assets/lang/translations.csv when a language is chosen (each text of this screen needs a row
