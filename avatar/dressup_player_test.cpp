@@ -1,7 +1,7 @@
 // What a player sees on the dress-up screen, through the built game and the runner scripts in
 // avatar/testdata: the look survives Save, quit and a new start; a stored look that names a
 // removed item falls back for that part only; the chosen language comes back with its name in
-// the dropdown; Reset asks first; a save that still carries the old second balance is rewritten with one; Buy all with too few coins says how many are
+// the dropdown; Reset asks first; a long cart scrolls; a save that still carries the old second balance is rewritten with one; Buy all with too few coins says how many are
 // missing and buys nothing; the balance on screen follows a purchase at once.
 #include <gtest/gtest.h>
 
@@ -144,6 +144,14 @@ TEST_F(PlayerTest, ResetAsksBeforeTakingEverythingOff) {
   EXPECT_NE(out.substr(no, out.find('\n', no) - no).find("\"Top\":\"TopTee\""), std::string::npos) << "No keeps the look";
   EXPECT_NE(LoggedOutfit(out).find("\"Top\":\"none\""), std::string::npos) << "Yes resets it";
   EXPECT_NE(out.find("\"path\":\"Canvas/ResetConfirm\",\"activeSelf\":false"), std::string::npos);
+}
+
+TEST_F(PlayerTest, ALongCartScrollsAndTheGridShowsThatItScrolls) {
+  const std::string out = Run("cart_long.script");
+  EXPECT_NE(out.find("\"path\":\"Canvas/CartPanel/Face/List/ScrollTrack\",\"activeSelf\":true"), std::string::npos)
+      << out.substr(0, 3000);
+  EXPECT_NE(out.find("\"path\":\"Canvas/Left/Panels/tops/ScrollTrack\",\"activeSelf\":true"), std::string::npos);
+  EXPECT_EQ(DumpedText(out, "Canvas/CartPanel/Face/Totals"), "Total: 1450 Coins   10 Gems");
 }
 
 }  // namespace
