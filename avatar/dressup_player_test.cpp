@@ -30,10 +30,12 @@ struct PlayerTest : ::testing::Test {
   void TearDown() override { fs::remove_all(data); }
 
   std::string Run(const std::string& script) {
-    return engine::testing::RunGameProcess(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY +
-                                           " --headless --scene dressup --script " DRESSUP_SOURCE_DIR "/avatar/testdata/" +
-                                           script + " --data " + data.string())
-        .out;
+    auto run = engine::testing::RunGameProcess(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY +
+                                               " --headless --scene dressup --script " DRESSUP_SOURCE_DIR "/avatar/testdata/" +
+                                               script + " --data " + data.string());
+    EXPECT_EQ(run.code, 0) << script << ":\n" << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
+    EXPECT_EQ(run.out.find("[exception]"), std::string::npos) << script;
+    return run.out;
   }
 };
 
