@@ -90,7 +90,7 @@ class MarketOutfitShop final : public OutfitShop {
     MKT_Item* def = MKT_Item::Find(value);
     if (!def) return {};
     for (const std::string& key : {DisplayNameKey(lang), DisplayNameKey(0)})
-      if (PropertyPtr p = def->GetProperty(key); p && !p->value.stringValue.empty()) return p->value.stringValue;
+      if (PropertyPtr p = def->GetProperty(key); p && !p->value.stringValue().empty()) return p->value.stringValue();
     return {};
   }
 
