@@ -74,6 +74,22 @@ class FakeShop : public OutfitShop {
     return std::find(cart.begin(), cart.end(), *static_cast<const std::string*>(p)) != cart.end();
   }
   bool CartEmpty() const override { return cart.empty(); }
+
+  std::map<std::string, Price> prices;
+  std::map<std::string, float> balances;
+  std::map<std::string, std::string> names;  // English display names
+  std::optional<Price> PriceOf(const std::string& v) const override {
+    auto it = prices.find(v);
+    return it == prices.end() ? std::nullopt : std::optional(it->second);
+  }
+  float Balance(const std::string& c) const override {
+    auto it = balances.find(c);
+    return it == balances.end() ? 0 : it->second;
+  }
+  std::string DisplayName(const std::string& v, int) const override {
+    auto it = names.find(v);
+    return it == names.end() ? std::string() : it->second;
+  }
 };
 
 // A fresh scene, current for the test's lifetime, and game time from 0.

@@ -32,10 +32,12 @@ TEST(DressupScreen, DressUndoRedoSaveAndBuy) {
   EXPECT_NE(out.find("\"Bottom\":\"BottomSkirt\""), std::string::npos) << out.substr(0, 4000);
   EXPECT_NE(out.find("\"Top\":\"TopBlouse\""), std::string::npos);
   EXPECT_NE(out.find("\"Bottom_color\":\"#"), std::string::npos);
-  EXPECT_NE(out.find("MessageBoxWarning 'You are not owned this item'"), std::string::npos);
-  // The cart lists the two unowned pieces in outfit order with their total.
-  EXPECT_NE(out.find("Bottom Skirt  90 Coin\\nTop Blouse  100 Coin"), std::string::npos);
-  EXPECT_NE(out.find("Total: 190 Coin"), std::string::npos);
+  // Trying on what is not owned says what it costs.
+  EXPECT_NE(out.find("[info] Banner MessageBoxWarning: Skirt costs 90 Coins\nPress Save to buy what you try on"),
+            std::string::npos);
+  // The cart lists the two unowned pieces in outfit order, by their display names, with their total.
+  EXPECT_NE(out.find("Skirt  90 Coins\\nBlouse  100 Coins"), std::string::npos);
+  EXPECT_NE(out.find("Total: 190 Coins"), std::string::npos);
   EXPECT_NE(out.find("GirlSaveController: everything worn is owned"), std::string::npos);
   EXPECT_NE(out.find("\"name\":\"SavedPanel\",\"path\":\"Canvas/SavedPanel\",\"activeSelf\":true"), std::string::npos);
   // The saved state holds the coins left.

@@ -3,6 +3,7 @@
 #include "avatar/bullet_sink.h"
 #include "avatar/girl_viewer.h"
 #include "avatar/html_color.h"
+#include "avatar/screen_text.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 
@@ -18,6 +19,41 @@ void GirlColorManager::Start() {
   if (selected_) return;
   for (auto& p : palettes)
     if (p) p->SetActive(false);
+  ShowSelection("", false);
+}
+
+void GirlColorManager::ShowSelection(const std::string& property, bool shown) {
+  if (engine::GameObject* h = hint.get()) h->SetActive(!shown);
+  // Title and swatch describe a selection; without one they would only be an empty frame.
+  if (engine::Text* t = partLabel.get()) t->gameObject().SetActive(shown);
+  if (engine::Image* s = swatch.get()) s->gameObject().SetActive(shown);
+  if (!shown) return;
+  if (engine::Text* t = partLabel.get()) {
+    // The part's own name as the grid labels it ("Top", "Lips"), in the current language.
+    auto it = partTitles.find(property);
+    t->SetText(ScreenText(it != partTitles.end() ? it->second : property));
+    titled_ = property;
+    titleLanguage_ = ScreenLanguage();
+  }
+  if (engine::Image* s = swatch.get(); s && picked) s->SetColor(picked->Value);
+}
+
+void GirlColorManager::LateUpdate() {
+  if (titled_.empty() || titleLanguage_ == ScreenLanguage()) return;
+  if (engine::Text* t = partLabel.get()) {
+    auto it = partTitles.find(titled_);
+    t->SetText(ScreenText(it != partTitles.end() ? it->second : titled_));
+  }
+  titleLanguage_ = ScreenLanguage();
+}
+
+void GirlColorManager::PickColorOf(engine::Image* swatchImage) {
+  if (swatchImage) Pick(swatchImage->color());
+}
+
+void GirlColorManager::Pick(engine::Color color) {
+  if (picked) picked->Value = color;
+  SetColor();
 }
 
 void GirlColorManager::SetFor(const std::string& property) {
@@ -27,6 +63,7 @@ void GirlColorManager::SetFor(const std::string& property) {
   GirlViewer* viewer = GirlViewer::Instance();
   if (clo.empty() || !viewer) {
     gameObject().SetActive(false);
+    ShowSelection(property, false);
   } else {
     gameObject().SetActive(true);
     const std::string* text = viewer->current ? viewer->current->dic.find(property + "_color") : nullptr;
@@ -40,6 +77,7 @@ void GirlColorManager::SetFor(const std::string& property) {
     } else if (picked && clo.front()) {
       picked->Value = clo.front()->GetColor();
     }
+    ShowSelection(property, true);
     FireBullet("Color/Picked");
   }
   Log::Info("Set for " + property);
@@ -67,6 +105,7 @@ void GirlColorManager::SetColor() {
   }
   if (GirlViewer* viewer = GirlViewer::Instance())
     viewer->WriteDirect(clo.front()->Propery + "_color", ToHtmlStringRGBA(c));
+  if (engine::Image* s = swatch.get()) s->SetColor(c);
 }
 
 void GirlColorManager::Reflect(engine::TypeBuilder<GirlColorManager>& t) {
@@ -74,6 +113,12 @@ void GirlColorManager::Reflect(engine::TypeBuilder<GirlColorManager>& t) {
       .Field("picked", &GirlColorManager::picked)
       .Field("clo", &GirlColorManager::clo)
       .NotSaved()
+      .Field("partLabel", &GirlColorManager::partLabel)
+      .Field("swatch", &GirlColorManager::swatch)
+      .Field("hint", &GirlColorManager::hint)
+      .Field("partTitles", &GirlColorManager::partTitles)
+      .Method("Pick", &GirlColorManager::Pick)
+      .Method("PickColorOf", &GirlColorManager::PickColorOf)
       .Method("SetFor", &GirlColorManager::SetFor)
       .Method("SetColor", &GirlColorManager::SetColor);
 }

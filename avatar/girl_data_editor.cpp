@@ -3,6 +3,7 @@
 #include "avatar/bullet_sink.h"
 #include "avatar/girl_viewer.h"
 #include "avatar/outfit_shop.h"
+#include "avatar/screen_text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
@@ -62,6 +63,18 @@ void GirlDataEditor::Reflesh() {
   }
 }
 
+void GirlDataEditor::LateUpdate() {
+  if (wornRevision_ == GirlViewer::Revision()) return;
+  wornRevision_ = GirlViewer::Revision();
+  engine::GameObject* worn = gameObject().Find("Worn");
+  GirlViewer* viewer = GirlViewer::Instance();
+  if (!worn || !viewer) return;
+  const auto& shown = viewer->showCache && viewer->cache ? viewer->cache : viewer->current;
+  const std::string* value = shown ? shown->dic.find(Property) : nullptr;
+  const bool on = value && *value == Value;
+  if (worn->activeSelf() != on) worn->SetActive(on);
+}
+
 void GirlDataEditor::RefleshAll() {
   for (GirlDataEditor* e : scene().FindObjectsOfType<GirlDataEditor>(/*includeHidden=*/true)) e->Reflesh();
 }
@@ -84,6 +97,8 @@ void GirlDataEditor::Click() {
     engine::Log::Warning("GirlEditor: no GirlViewer in the scene");
     return;
   }
+  lastValue_ = Value;
+  ++presses_;
   for (const std::string& r : removes) viewer->Change(r, "none");
   viewer->Change(Property, Value);
 #if AVATAR_HAS_COLOR
@@ -92,8 +107,22 @@ void GirlDataEditor::Click() {
     for (GirlPartColorable* piece : GirlPartColorable::GetColorables(Property)) piece->ResetColor();
 #endif
   engine::Log::Info("GirlEditor Setting : " + Property + " : " + Value);
-  if (engine::GameObject* lock = gameObject().Find("Lock"); lock && lock->activeSelf())
+  if (engine::GameObject* lock = gameObject().Find("Lock"); lock && lock->activeSelf()) WarnNotOwned();
+}
+
+// A look that the market sells says what it costs and how to get it; one that nobody sells
+// keeps the plain warning.
+void GirlDataEditor::WarnNotOwned() {
+  OutfitShop& shop = OutfitShop::Current();
+  const auto price = shop.PriceOf(Value);
+  if (!price) {
     FireBullet("MessageBoxWarning 'You are not owned this item'");
+    return;
+  }
+  std::string name = shop.DisplayName(Value, ScreenLanguage());
+  if (name.empty()) name = Value;
+  FireBullet("MessageBoxWarning '${item} costs ${price} ${currency}' 'Press Save to buy what you try on' 'item=" + name +
+             "' 'price=" + AmountText(price->amount) + "' 'currency=" + ScreenText(CurrencyWord(price->currency)) + "'");
 }
 
 void GirlDataEditor::Reflect(engine::TypeBuilder<GirlDataEditor>& t) {

@@ -96,6 +96,7 @@ void GirlViewer::EnsureComplete(GirlData& data, const GirlData*& checked) {
 }
 
 void GirlViewer::Reflesh() {
+  ++revision_;
   if (!current) return;
   const bool useCache = showCache && cache;
   std::shared_ptr<GirlData>& shown = useCache ? cache : current;
@@ -151,6 +152,7 @@ void GirlViewer::Debug() {
 }
 
 void GirlViewer::WriteDirect(const std::string& key, const std::string& value) {
+  ++revision_;
   if (!current) return;
   current->dic[key] = value;
   if (history_index >= 0 && history_index < static_cast<int>(history.size()))

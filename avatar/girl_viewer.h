@@ -9,6 +9,7 @@
 // is undone at once. One viewer per scene (Instance). Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class GirlViewer : public engine::Component {
 
  public:
   static GirlViewer* Instance() { return instance_.get(); }
+  // Grows whenever the shown outfit may have changed (a refresh, a direct write), so widgets
+  // that mark what is worn look again only then.
+  static std::uint64_t Revision() { return revision_; }
 
   std::shared_ptr<GirlData> current;
   std::shared_ptr<GirlData> cache;
@@ -63,6 +67,7 @@ class GirlViewer : public engine::Component {
   void EnsureComplete(GirlData& data, const GirlData*& checked);
 
   static inline engine::Handle<GirlViewer> instance_;
+  static inline std::uint64_t revision_ = 0;
   bool mergeOpen_ = false;  // the last history step came from a change that may still merge
   const GirlData* checkedCurrent_ = nullptr;
   const GirlData* checkedCache_ = nullptr;

@@ -3,6 +3,9 @@
 // registry) is replaced as a whole on reset and reload.
 #include "avatar/outfit_shop.h"
 
+#include "avatar/bullet_sink.h"
+#include "avatar/screen_text.h"
+
 #include "market/item.h"
 #include "market/manager.h"
 #include "market/market.h"
@@ -49,7 +52,12 @@ class MarketOutfitShop final : public OutfitShop {
     if (!inv || !market || !unique || unique->prices.empty()) return;
     const PricePtr& price = unique->prices.front();
     ItemRequest currency(inv->GetItem(price ? price->currency : nullptr), price ? price->price : 0);
-    market->AddToCart(ItemRequest(unique->item, 1), *inv, currency);  // a refusal is logged there
+    if (!market->AddToCart(ItemRequest(unique->item, 1), *inv, currency)) {
+      // The player would otherwise wear it on, never told why the cart lacks it.
+      std::string name = DisplayName(unique->item->TypeName(), ScreenLanguage());
+      if (name.empty()) name = unique->item->TypeName();
+      FireBullet("MessageBoxWarning '${item} cannot be bought here' 'item=" + name + "'");
+    }
   }
 
   bool CartHas(const void* product) const override {
@@ -64,6 +72,26 @@ class MarketOutfitShop final : public OutfitShop {
   bool CartEmpty() const override {
     auto inv = Inv();
     return !inv || Market::GetCart(*inv).empty();
+  }
+
+  std::optional<Price> PriceOf(const std::string& value) const override {
+    const auto* unique = static_cast<const MKT_ProductUnique*>(UniqueProductFor(value));
+    if (!unique || unique->prices.empty() || !unique->prices.front() || !unique->prices.front()->currency) return std::nullopt;
+    return Price{unique->prices.front()->currency->name(), unique->prices.front()->price};
+  }
+
+  float Balance(const std::string& currency) const override {
+    auto inv = Inv();
+    MKT_Item* def = MKT_Item::Find(currency);
+    return inv && def ? inv->Count(*def->GetAsType()) : 0;
+  }
+
+  std::string DisplayName(const std::string& value, int lang) const override {
+    MKT_Item* def = MKT_Item::Find(value);
+    if (!def) return {};
+    for (const std::string& key : {DisplayNameKey(lang), DisplayNameKey(0)})
+      if (PropertyPtr p = def->GetProperty(key); p && !p->value.stringValue().empty()) return p->value.stringValue();
+    return {};
   }
 
  private:

@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Loom::Avatar {
@@ -36,6 +37,36 @@ class OutfitShop {
   // Some cart line sells exactly that product's item.
   virtual bool CartHas(const void* product) const = 0;
   virtual bool CartEmpty() const = 0;
+
+  // What the screen shows about a look; the defaults know nothing (test shops need not care).
+  struct Price {
+    std::string currency;  // the currency's definition name ("Coin")
+    float amount = 0;
+  };
+  // The first price of the unique product that sells `value`.
+  virtual std::optional<Price> PriceOf(const std::string& value) const {
+    (void)value;
+    return std::nullopt;
+  }
+  // How much of `currency` the player holds.
+  virtual float Balance(const std::string& currency) const {
+    (void)currency;
+    return 0;
+  }
+  // The definition's display name in language `lang` (a column of the translation table),
+  // falling back to the English one; "" when the definition has none.
+  virtual std::string DisplayName(const std::string& value, int lang) const {
+    (void)value;
+    (void)lang;
+    return {};
+  }
 };
+
+// The property key of an item's display name in language `lang`: "name" for English (column
+// 0), then "name_tr", "name_es", "name_ar" in the table's column order.
+inline std::string DisplayNameKey(int lang) {
+  static const char* const kCodes[] = {"", "_tr", "_es", "_ar"};
+  return lang > 0 && lang < 4 ? std::string("name") + kCodes[lang] : std::string("name");
+}
 
 }  // namespace Loom::Avatar

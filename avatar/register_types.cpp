@@ -12,6 +12,16 @@
 #endif
 #if AVATAR_HAS_COLOR
 #include "avatar/girl_color_manager.h"
+#include "avatar/girl_outfit_keeper.h"
+#include "events/register_types.h"
+#include "vars/register_types.h"
+#include "avatar/balance_text.h"
+#include "avatar/history_buttons.h"
+#include "avatar/message_banner.h"
+#include "avatar/scroll_hint.h"
+#include "avatar/layer_switch.h"
+#include "avatar/tint_follower.h"
+#include "avatar/selected_look_text.h"
 #endif
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
@@ -41,6 +51,17 @@ void RegisterAvatarTypes() {
 #endif
 #if AVATAR_HAS_COLOR
   engine::Register<GirlColorManager>("Loom.Avatar.GirlColorManager");
+  // The screen widgets stand on the variables and on the hub's listener.
+  VAR::RegisterVarsTypes();
+  GMES::RegisterEventsTypes();
+  engine::Register<GirlOutfitKeeper>("Loom.Avatar.GirlOutfitKeeper");
+  engine::Register<BalanceText>("Loom.Avatar.BalanceText");
+  engine::Register<HistoryButtons>("Loom.Avatar.HistoryButtons");
+  engine::Register<MessageBanner>("Loom.Avatar.MessageBanner");
+  engine::Register<ScrollHint>("Loom.Avatar.ScrollHint");
+  engine::Register<GirlLayerSwitch>("Loom.Avatar.GirlLayerSwitch");
+  engine::Register<GirlTintFollower>("Loom.Avatar.GirlTintFollower");
+  engine::Register<SelectedLookText>("Loom.Avatar.SelectedLookText");
 #endif
 #if AVATAR_HAS_PICKER
   engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");

@@ -13,6 +13,7 @@ using engine::Log;
 
 std::shared_ptr<Database> Database::instance;
 DatabaseEventList Database::onLoad;
+DatabaseEventList Database::beforeSave;
 DatabaseEventList Database::onSave;
 DatabaseEventList Database::beforeReset;
 DatabaseEventList Database::onReset;
@@ -192,6 +193,7 @@ void Database::Save() {
   Log::Info("Database Saving");
   const std::int32_t timestamp = Timestamp();
   Database* db = Instance();
+  beforeSave.Raise();
   bool any = false;
   for (const auto& s : sources()) {
     if (!s) continue;

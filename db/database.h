@@ -87,8 +87,10 @@ class Database : public engine::DataAsset {
   // The live instance; loads (or creates) it on first use, names it "Database" and raises
   // onLoad. Never null.
   static Database* Instance();
-  // Saves the live instance to every enabled, writable source that is not busy, then raises
-  // onSave (also when nothing could be saved: "Database cannot save" is logged).
+  // Raises beforeSave (so live state that is kept elsewhere, the avatar's outfit, is written
+  // into the record first), saves the live instance to every enabled, writable source that is
+  // not busy, then raises onSave (also when nothing could be saved: "Database cannot save" is
+  // logged).
   static void Save();
   // beforeReset, a fresh default instance, onReset, then Save().
   static void Reset();
@@ -106,6 +108,7 @@ class Database : public engine::DataAsset {
   static std::shared_ptr<Database> instance;
 
   static DatabaseEventList onLoad;
+  static DatabaseEventList beforeSave;
   static DatabaseEventList onSave;
   static DatabaseEventList beforeReset;
   static DatabaseEventList onReset;

@@ -111,6 +111,20 @@ TEST_F(DatabaseTest, SaveWritesFileTimestampAndBackup) {
   EXPECT_EQ(Database::Instance()->Language, 4);
 }
 
+TEST_F(DatabaseTest, BeforeSaveWritesIntoTheRecordThatIsSaved) {
+  // State kept outside the record (the avatar's outfit) is written in just before saving, so
+  // every save carries it, whoever asked for the save.
+  std::vector<std::string> events;
+  Database::beforeSave.Add([&] {
+    events.push_back("beforeSave");
+    Database::Instance()->Language = 3;
+  });
+  Database::onSave.Add([&] { events.push_back("onSave"); });
+  Database::Save();
+  EXPECT_EQ(events, (std::vector<std::string>{"beforeSave", "onSave"}));
+  EXPECT_NE(Files::ReadAllText(File("database.json"))->find("\"Language\":3"), std::string::npos);
+}
+
 TEST_F(DatabaseTest, SavedFormHasEveryMemberOfTheDatabase) {
   Database::Instance()->kestrelProfile = std::make_shared<KestrelProfile>(KestrelProfile{"ann", ""});
   std::string text = DatabaseSerializer::Serialize(*Database::Instance());

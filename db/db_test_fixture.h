@@ -41,6 +41,7 @@ class DatabaseFixture : public ::testing::Test {
     Database::sources() = {std::make_shared<FileDatabaseSource>("/database.json")};
     Database::onLoad.Clear();
     Database::onSave.Clear();
+    Database::beforeSave.Clear();
     Database::beforeReset.Clear();
     Database::onReset.Clear();
     ValueMapBridge::Install({});

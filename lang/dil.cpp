@@ -1,6 +1,7 @@
 #include "lang/dil.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "db/database.h"
@@ -12,6 +13,7 @@
 #include "lang/dil_controller.h"
 #include "lang/dil_dictionary.h"
 #include "lang/dil_dropdown.h"
+#include "lang/dil_ignore.h"
 #include "vars/text_translator.h"
 
 namespace Loom::DIL {
@@ -132,6 +134,7 @@ void Dil::SetLang(int id) {
     for (engine::Dropdown* d : dropdowns) Process(d);
     translated = true;
   }
+  if (engine::Dropdown* dd = dropdown.get(); dd && dd->value() != id) dd->SetValueWithoutNotify(id);
   GMES::GameManager::Fire("Language/Set " + std::to_string(id));
 }
 
@@ -165,8 +168,17 @@ void Dil::Fill(engine::Text* txt, const std::map<std::string, std::string>& data
   c->Fill(data);
 }
 
+namespace {
+// Numbers, signs and empty labels read the same in every language.
+bool HasLetters(const std::string& s) {
+  for (unsigned char ch : s)
+    if (ch >= 0x80 || std::isalpha(ch)) return true;
+  return false;
+}
+}  // namespace
+
 void Dil::Process(engine::Text* txt) {
-  if (!txt) return;
+  if (!txt || txt->GetComponent<DilIgnore>()) return;
   const DilTable& table = diction();
   ++totalCount_;
   DilController* c = txt->GetComponent<DilController>();
@@ -188,7 +200,7 @@ void Dil::Process(engine::Text* txt) {
     c->Set(result);
     return;
   }
-  if (debugNotFounds)
+  if (debugNotFounds && HasLetters(source))
     engine::Log::Warning("[DIL ERROR] Language Data Not Found [" + txt->text() + "] Language Index:" + std::to_string(langId_));
 }
 
@@ -206,6 +218,7 @@ void Dil::Reflect(engine::TypeBuilder<Dil>& t) {
   t.Field("debugNotFounds", &D::debugNotFounds)
       .Field("arabicLanguages", &D::arabicLanguages)
       .Field("translated", &D::translated)
+      .Field("dropdown", &D::dropdown)
       .Method("SetLang", &D::SetLang)
       .Method("Translate", static_cast<std::string (D::*)(const std::string&, bool)>(&D::Translate))
       .Method("Translate",

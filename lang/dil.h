@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/game_object.h"  // the dropdown's handles to its list need the complete type
+#include "engine/ui/dropdown.h"
 #include "lang/dil_table.h"
 
 namespace engine {
@@ -34,6 +37,9 @@ class Dil : public engine::Component {
   bool debugNotFounds = true;
   std::vector<int> arabicLanguages;
   bool translated = false;
+  // The language chooser, kept showing the language in use (the stored one after a restart
+  // included) without running its own change handlers again.
+  engine::Handle<engine::Dropdown> dropdown;
 
   static Dil* Instance();
   // Source text -> translation in the current language (filled when a language other than 0

@@ -20,6 +20,7 @@
 #include "lang/arabic_shaper.h"
 #include "lang/dil_controller.h"
 #include "lang/dil_dictionary.h"
+#include "lang/dil_ignore.h"
 #include "lang/font_converter.h"
 #include "lang/register_types.h"
 #include "vars/text_translator.h"
@@ -117,6 +118,26 @@ TEST_F(DilTest, SwitchesAndRestoresLabels) {
   EXPECT_FALSE(dil->translated);
   EXPECT_TRUE(log.Has(engine::LogType::Info, {"CSV Dictionary rowCount: 5"}));
   EXPECT_TRUE(log.Has(engine::LogType::Info, {"Translate Text Fails : "}));
+}
+
+TEST_F(DilTest, LabelsWithoutWordsAndLabelsCodeTranslatesAreLeftAlone) {
+  // A price or a balance reads the same in every language, and a label that code fills in the
+  // current language (marked DilIgnore) must not be looked up again: neither is "not found".
+  engine::Text* price = Label("120");
+  engine::Text* balance = Label("+ 3 / 5");
+  engine::Text* filled = Label("Alt\u0131n: 10");
+  filled->gameObject().AddComponent<DilIgnore>();
+  engine::Text* missing = Label("No row says this");
+  Dil* dil = MakeDil(kTable);
+  engine::CapturedLog log;
+  scene_->RunPendingStarts();
+  dil->SetLang(1);
+  EXPECT_EQ(price->text(), "120");
+  EXPECT_EQ(balance->text(), "+ 3 / 5");
+  EXPECT_EQ(filled->text(), "Alt\u0131n: 10");
+  EXPECT_FALSE(filled->GetComponent<DilController>());
+  EXPECT_FALSE(log.Mentions("Not Found [120]") || log.Mentions("Not Found [+ 3") || log.Mentions("n: 10]"));
+  EXPECT_TRUE(log.Has(engine::LogType::Warning, {"[DIL ERROR] Language Data Not Found [No row says this] Language Index:1"}));
 }
 
 TEST_F(DilTest, TranslateForms) {

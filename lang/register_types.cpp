@@ -6,6 +6,7 @@
 #include "lang/dil_controller.h"
 #include "lang/dil_dictionary.h"
 #include "lang/dil_dropdown.h"
+#include "lang/dil_ignore.h"
 #include "lang/dil_listener.h"
 #include "lang/font_converter.h"
 #include "lang/font_file.h"
@@ -32,6 +33,7 @@ void RegisterLangTypes() {
   Register<Dil>("Loom.DIL.Dil");
   Register<DilController>("Loom.DIL.DilController");
   Register<DilDDController>("Loom.DIL.DilDDController");
+  Register<DilIgnore>("Loom.DIL.DilIgnore");
   Register<DilDictionary>("Loom.DIL.DilDictionary");
   Register<DilCSVDictionary>("Loom.DIL.DilCSVDictionary");
   Register<DilListener>("Loom.DIL.DilListener");

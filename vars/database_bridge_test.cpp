@@ -87,11 +87,11 @@ namespace Loom::VAR {
 namespace {
 
 TEST_F(BridgeTest, ReadingASavedFormLoadsThePackagedVariables) {
-  DB::Database::Instance()->setFloatValues({{"Coins", 250}});
-  V_FloatValue* coins = ValueRegistry<V_FloatValue>::Find("Coins");
-  ASSERT_NE(coins, nullptr);  // assets/data/vars/Coins.json
-  EXPECT_FLOAT_EQ(coins->Value, 250);
-  EXPECT_FLOAT_EQ(coins->defaultValue, 100);
+  DB::Database::Instance()->setStringValues({{"PlayerName", "Deniz"}});
+  V_StringValue* name = ValueRegistry<V_StringValue>::Find("PlayerName");
+  ASSERT_NE(name, nullptr);  // assets/data/vars/PlayerName.json
+  EXPECT_EQ(name->Value, "Deniz");
+  EXPECT_EQ(name->defaultValue, "");
 }
 
 }  // namespace

@@ -172,6 +172,11 @@ class Shaper {
     return own && !TTF_GlyphIsProvided32(own, c);
   }
 
+  bool ArabicFaceLacks(char32_t c) {
+    TTF_Font* arabic = sdl::OpenTtf(Font::Arabic()->path, size_, false, false).font;
+    return arabic && !TTF_GlyphIsProvided32(arabic, c);
+  }
+
   Paragraph Analyse(std::u32string_view text, const std::uint16_t* style) {
     Paragraph p;
     p.text.assign(text);
@@ -200,7 +205,9 @@ class Shaper {
       const char32_t c = p.text[i];
       if (IsArabic(c)) previous = NeedsArabicFace(c) ? kArabicFace : kOwnFace;
       else if (!TakesPreviousFace(c) || NeedsLatinFace(c)) previous = NeedsLatinFace(c) ? kLatinFace : kOwnFace;
-      p.arabicFace[i] = previous;
+      // Punctuation after Arabic letters stays in their run, unless the Arabic face has no
+      // glyph for it (Noto Naskh has no hyphen): then that sign alone comes from the Latin face.
+      p.arabicFace[i] = previous == kArabicFace && TakesPreviousFace(c) && ArabicFaceLacks(c) ? kLatinFace : previous;
     }
     for (FriBidiStrIndex i = 0; i < n; ++i) p.map[i] = i;
     return p;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/platform/captured_log.h"
@@ -65,6 +66,24 @@ TEST(TextLayout, MixedArabicLatinAndDigitsKeepEachRunInItsOwnOrder) {
 
   // Nothing fails on text that is not even valid UTF-8.
   EXPECT_FALSE(TextLayout::Shape("abc\xff\xfe", Big())->texture->empty());
+}
+
+TEST(TextLayout, PunctuationTheArabicFontLacksComesFromTheLatinFont) {
+  // The language chooser's "العربية - AR": the Arabic font has no hyphen, so a hyphen drawn in
+  // it would be an empty box as tall as a letter. Drawn by the Latin font it is a short dash.
+  auto shaped = TextLayout::Shape("\u0628\u0628 - \u0628\u0628", Big());
+  ASSERT_TRUE(shaped->texture && !shaped->texture->empty());
+  const Texture& t = *shaped->texture;
+  int top = t.height(), bottom = -1;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = t.width() * 2 / 5; x < t.width() * 3 / 5; ++x)
+      if (t.GetPixel(x, y).a > 0.5f) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  Save(t, "/tmp/render_text_hyphen.png");
+  ASSERT_GE(bottom, top) << "nothing drawn between the two words";
+  EXPECT_LE(bottom - top + 1, 6) << "the sign between the words is as tall as a box";
 }
 
 TEST(TextLayout, LatinTextKeepsLogicalOrder) {

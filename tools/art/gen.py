@@ -64,9 +64,18 @@ def tattoo_crop(part):
 
 GOLD, SILVER, ROSE = "#E8C36AFF", "#D6DCE4FF", "#E9B1A4FF"
 
+# The bodies' own plain underwear: drawn into the body art, so the first screen shows a
+# dressed figure while the outfit's underwear parts stay "none".
+BODY_UNDERWEAR = "#F1E7ECFF"
+
+
+def body_in_underwear(name):
+    wear = cl.under_down("UnderDownBasic") + cl.under_up("UnderUpSport")
+    return fg.body(name) + tinted(wear, BODY_UNDERWEAR)
+
 # Every part in the order in which the outfit record lists them.
 PARTS = [
-    Part("Body", 10, False, (136, 60, 240), [L(n, (lambda n=n: fg.body(n))) for n in ("Woman1", "Woman2", "Woman3")], empty=False),
+    Part("Body", 10, False, (136, 60, 240), [L(n, (lambda n=n: body_in_underwear(n))) for n in ("Woman1", "Woman2", "Woman3")], empty=False),
     Part("Eye", 22, False, EYES, [L(n, (lambda n=n: fg.eyes(n))) for n in fg.EYE_STYLES], empty=False, context=True),
     Part("EyeShadow", 21, True, EYES, [L("EyeShadowSoft", lambda: fg.eyeshadow("Soft"), "#C99AD6FF"),
                                        L("EyeShadowSmoky", lambda: fg.eyeshadow("Smoky"), "#7D6A80FF"),
@@ -150,13 +159,13 @@ PARTS = [
                                                        L("AccessoriesHeadHeadband", lambda: ex.acc_head("AccessoriesHeadHeadband"), "#F07A9AFF"),
                                                        L("AccessoriesHeadBeanie", lambda: ex.acc_head("AccessoriesHeadBeanie"), "#5AA0D8FF"),
                                                        L("AccessoriesHeadBow", lambda: ex.acc_head("AccessoriesHeadBow"), "#E2405EFF", crop=(256, 30, 120))], context=True),
-    Part("AccessoriesHandLeft", 70, True, (300, 480, 200), [L("AccessoriesHandLeftFlower", lambda: ex.hand_item("AccessoriesHandLeftFlower"), "#F48FB1FF"),
+    Part("AccessoriesHandLeft", 70, True, (300, 480, 200), removes=("AccessoriesHandDouble",), looks=[L("AccessoriesHandLeftFlower", lambda: ex.hand_item("AccessoriesHandLeftFlower"), "#F48FB1FF"),
                                                             L("AccessoriesHandLeftIceCream", lambda: ex.hand_item("AccessoriesHandLeftIceCream"), "#F7D8A8FF", crop=(316, 590, 110)),
                                                             L("AccessoriesHandLeftUmbrella", lambda: ex.hand_item("AccessoriesHandLeftUmbrella"), "#7EC8C0FF", crop=(236, 600, 300))]),
-    Part("AccessoriesHandRight", 70, True, (0, 270, 220), [L("AccessoriesHandRightBalloon", lambda: ex.hand_item_r("AccessoriesHandRightBalloon"), "#E8454FFF", crop=(0, 270, 200)),
+    Part("AccessoriesHandRight", 70, True, (0, 270, 220), removes=("AccessoriesHandDouble",), looks=[L("AccessoriesHandRightBalloon", lambda: ex.hand_item_r("AccessoriesHandRightBalloon"), "#E8454FFF", crop=(0, 270, 200)),
                                                            L("AccessoriesHandRightWand", lambda: ex.hand_item_r("AccessoriesHandRightWand"), "#FFD45EFF", crop=(60, 520, 130)),
                                                            L("AccessoriesHandRightLollipop", lambda: ex.hand_item_r("AccessoriesHandRightLollipop"), "#F47FB0FF", crop=(85, 520, 130))]),
-    Part("AccessoriesHandDouble", 70, True, (56, 560, 400), [L("AccessoriesHandDoubleRope", lambda: ex.hand_double("AccessoriesHandDoubleRope"), "#F2A23AFF"),
+    Part("AccessoriesHandDouble", 70, True, (56, 560, 400), removes=("AccessoriesHandLeft", "AccessoriesHandRight"), looks=[L("AccessoriesHandDoubleRope", lambda: ex.hand_double("AccessoriesHandDoubleRope"), "#F2A23AFF"),
                                                              L("AccessoriesHandDoubleGarland", lambda: ex.hand_double("AccessoriesHandDoubleGarland"), "#F6B8D0FF", crop=(96, 600, 320)),
                                                              L("AccessoriesHandDoubleRibbon", lambda: ex.hand_double("AccessoriesHandDoubleRibbon"), "#E2405EFF", crop=(-16, 440, 544))]),
     Part("AccessoriesBody", 49, True, (96, 280, 320), [L("AccessoriesBodySash", lambda: ex.acc_body("AccessoriesBodySash"), "#E2405EFF"),
@@ -229,6 +238,19 @@ def palette_svg():
         f'<rect x="240" width="16" height="{h}" fill="url(#grey)"/>', w, h)
 
 
+def coin_svg():
+    s = 64
+    return svg_doc(f'<circle cx="32" cy="32" r="28" fill="#F4C542" stroke="#B8860B" stroke-width="4"/>'
+                   f'<circle cx="32" cy="32" r="18" fill="none" stroke="#D9A520" stroke-width="3"/>'
+                   f'<path d="M26 22h12v20H26z" fill="#FBE08A" opacity="0.9"/>', s, s)
+
+
+def gem_svg():
+    s = 64
+    return svg_doc('<path d="M12 24L22 10h20l10 14L32 56z" fill="#7FD3F7" stroke="#2B7FB8" stroke-width="4" stroke-linejoin="round"/>'
+                   '<path d="M12 24h40M22 10l10 46M42 10L32 56" fill="none" stroke="#2B7FB8" stroke-width="2.5" opacity="0.7"/>', s, s)
+
+
 def build_all():
     """Builds every look once: {(part, look): (main_svg, back_svg or None)}."""
     out = {}
@@ -282,6 +304,8 @@ def main():
     assert len(manifest["parts"]) == 46, len(manifest["parts"])
     write(os.path.join(ART, "icons", "none.svg"), none_icon())
     write(os.path.join(ART, "ui", "palette.svg"), palette_svg())
+    write(os.path.join(ART, "ui", "coin.svg"), coin_svg())
+    write(os.path.join(ART, "ui", "gem.svg"), gem_svg())
     write(os.path.join(ART, "manifest.json"), json.dumps(manifest, indent=1) + "\n")
     write_previews(built)
     n = sum(len(p.looks) for p in PARTS)

@@ -67,6 +67,35 @@ def price_of(part, index):
     return "Coin", COIN_PRICE[tab] + 10 * index
 
 
+def prices(manifest):
+    """{look name: (currency, amount)} for every wearable look, as the market sells it."""
+    out, index_in_part = {}, {}
+    for part, look in wearable_looks(manifest):
+        i = index_in_part.get(part["part"], 0)
+        index_in_part[part["part"]] = i + 1
+        out[look["name"]] = price_of(part["part"], i)
+    return out
+
+
+# What the screen calls each part (grid sub-group labels, the colour panel's title). Each
+# title is a row of assets/lang/translations.csv.
+PART_TITLES = {
+    "Body": "Body", "Eye": "Eyes", "EyeShadow": "Eye shadow", "EyelashUp": "Upper lashes",
+    "EyelashDown": "Lower lashes", "Hair": "Hair", "Blusher": "Blusher", "Nail": "Nails", "Lips": "Lips",
+    "Background": "Background", "Earing": "Earrings", "Necklace": "Necklaces", "Bracelet": "Bracelets",
+    "Bag": "Bags", "Shoes": "Shoes", "Bottom": "Bottoms", "Cardigan": "Cardigans", "Top": "Tops",
+    "Sock": "Socks", "UnderUp": "Bras", "UnderDown": "Briefs", "UnderSwimsuit": "Swimsuits",
+    "Accessory": "Wings and more", "Glove": "Gloves", "Dress": "Dresses", "Ring": "Rings",
+    "Anklet": "Anklets", "Piercing": "Piercings", "Postiche": "Hair pieces", "Belt": "Belts",
+    "AccessoriesHead": "Hats and headbands", "AccessoriesHandLeft": "Left hand",
+    "AccessoriesHandRight": "Right hand", "AccessoriesHandDouble": "Both hands",
+    "AccessoriesBody": "Sashes and aprons", "AccessoriesNeck": "Scarves and ties",
+    "AccessoriesEye": "Glasses", "AccessoriesFace": "Face details", "TattooUpArm": "Upper arm",
+    "TattooLowArm": "Forearm", "TattooBody": "Belly", "TattooNeck": "Neck", "TattooHead": "Temple",
+    "TattooUpLeg": "Thigh", "TattooLowLeg": "Calf", "TattooAnkle": "Ankle",
+}
+
+
 def words(name):
     """'AccessoriesHandLeftFlower' -> 'Accessories Hand Left Flower' (for descriptions)."""
     out = ""

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the avatar's market data to assets/data/avatar/:
-  items.json        an MKT_Item for every wearable look (name, icon, category = its part, description)
+  items.json        an MKT_Item for every wearable look (display names in the four languages,
+                    icon, category = its part, description)
   (the currencies Coin and Gem are the market's own, in assets/data/market/currencies.json)
   market_setup.json the rule objects, the starting inventory (coins, gems, the default outfit's
                     looks and a few more), the market stock (every look as a unique product) and
@@ -11,6 +12,7 @@ import json
 import os
 
 import catalogue as cat
+from names import look_names
 
 OUT = os.path.join(cat.ROOT, "assets", "data", "avatar")
 
@@ -21,16 +23,20 @@ def prop(key, text):
 
 def item(part, look):
     icon = os.path.splitext(look["icon"])[0]
+    names = look_names(look["name"])
+    if not names:
+        raise SystemExit("look %s has no display names (tools/catalogue/names.py)" % look["name"])
+    en, tr, es, ar = names
     return {
         "type": "Loom.MKT.MKT_Item",
         "name": look["name"],
         "isCountable": False,
         "isVirtualOrCurrency": False,
         "properties": [
-            prop("name", cat.words(look["name"])),
+            prop("name", en), prop("name_tr", tr), prop("name_es", es), prop("name_ar", ar),
             prop("icon", "sprites/" + icon),
             prop("category", part["part"]),
-            prop("description", "%s for the %s" % (cat.words(look["name"]), cat.words(part["part"]).lower())),
+            prop("description", "%s for the %s" % (en, cat.PART_TITLES[part["part"]].lower())),
         ],
     }
 

@@ -2,18 +2,21 @@
 """Writes the dress-up scene, assets/scenes/dressup.json, from the art manifest.
 
 Layout for a 1280x720 screen: the avatar drawn by sprite renderers in the middle (one
-selector per part and layer, in draw order, each with one child per look); on the left the
-category tabs and, per tab, a scrolling grid of part buttons; on the right undo, redo, reset,
-save and the colour palette, with the language dropdown in the top right corner; the cart and
-"outfit saved" panels open over everything, and the message banners over those.
+selector per part and depth, in draw order, each with one child per look), the chosen look's
+name under her feet; on the left the category tabs (the open one marked) and, per tab, a
+scrolling grid of part buttons in one labelled section per part, with a scroll thumb; each
+button marks the worn look and shows the price of a look not owned; on the right undo, redo
+(disabled without a step), reset (asks first), save, the coin and gem balances and the colour
+panel, with the language dropdown in the top right corner; the cart, reset and "outfit saved"
+panels open over everything, and the message banners over those.
 
 Every label goes through the language system: the Dil object translates each loaded label from
 assets/lang/translations.csv when a language is chosen (each text of this screen needs a row
 there, in all four languages), and converts the fonts for Arabic.
 
-The hub's reactors "MessageBoxWarning", "MessageBoxError" and "MessageBoxSuccess" show a banner
-for BANNER_SECONDS. A reactor cannot hand the bullet's text to a label (its event list is run
-without a value), so each banner shows a fixed text of its kind.
+The message bullets "MessageBoxWarning", "MessageBoxError" and "MessageBoxSuccess" show their
+own text (translated) on a banner at the bottom of the avatar area, clear of her head, for
+BANNER_SECONDS.
 
 Run: python3 tools/catalogue/gen_scene.py [--out FILE] [--without-market] [--without-events]
      [--without-lang]"""
@@ -36,12 +39,25 @@ BANNER_SECONDS = 3
 LANGUAGES = ["English - EN", "Türkçe - TR", "Español - ES", "العربية - AR"]
 ARABIC = 3
 
-# Banner kinds: (event name, object name, colour, fixed text).
+# Banner kinds: (event name, object name, colour, text shown when the bullet carries none).
 BANNERS = [
-    ("MessageBoxWarning", "Warning", "#FFE3A6F2", "Not available yet"),
+    ("MessageBoxWarning", "Warning", "#FFE3A6F2", "Something went wrong"),
     ("MessageBoxError", "Error", "#F7B8B8F2", "Something went wrong"),
     ("MessageBoxSuccess", "Success", "#C9F2D6F2", "All done!"),
 ]
+
+# Labels that code fills in the current language itself (the language system leaves them).
+DIL_IGNORE = {"type": "Loom.DIL.DilIgnore"}
+
+# Hair styles whose locks fall over the ears: earrings go behind the hair with them.
+HAIR_OVER_EARS = ["Hair1", "Hair2", "Hair3", "Hair7", "Hair8"]
+# Hair pieces are tinted with the hair, so they always match it.
+TINTED_LIKE = {"Postiche": "Hair"}
+
+# Preset colours under the palette.
+PRESETS = ["#2A1E1EFF", "#8A5A3CFF", "#E7BE6EFF", "#F7F7F7FF", "#E8454FFF", "#F48FB1FF",
+           "#7EC8C0FF", "#5AA0D8FF", "#8E6FC6FF"]
+CURRENCY_ICON = {"Coin": "sprites/ui/coin", "Gem": "sprites/ui/gem"}
 
 
 def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
@@ -78,114 +94,243 @@ def label_button(name, caption, anchor, pos, size, on_click, color="#FFFFFFFF"):
 # ---- the avatar -------------------------------------------------------------------------
 
 def avatar(manifest):
-    """Selectors in draw order. A part's extra layers (hair behind the body) get selectors of
-    their own at their depth, bound to the same part, so the layers stack as drawn."""
+    """Selectors in draw order. A look drawn at another depth than its part (wings behind the
+    body, boots over the anklets) and a part's extra layers (hair behind the body) get
+    selectors of their own at their depth, bound to the same part, so the layers stack as
+    drawn. Every selector holds a child for every look, so each refresh selects by name."""
     layers = []  # (z, order, selector object)
     for order, part in enumerate(manifest["parts"]):
         name = part["part"]
-        children = []
-        extras = {}  # z -> {look: [extra layers]}
+        by_z = {}  # z -> {look: [(piece name, sprite, tint source)]}
         for look in part["looks"]:
-            child = {"name": look["name"], "active": look["name"] == part["default"]}
             if look.get("sprite"):
-                child["components"] = piece(name, look["sprite"], look)
-            children.append(child)
+                by_z.setdefault(look.get("z", part["z"]), {}).setdefault(look["name"], []).append(
+                    (None, look["sprite"], look))
             for k, extra in enumerate(look.get("extra") or []):
-                extras.setdefault(extra["z"], {}).setdefault(look["name"], []).append((k, extra, look))
-        layers.append((part["z"], order, {
-            "name": name,
-            "components": [{"type": "GirlDataChildSelector", "property": name}],
-            "children": children}))
-        for z, by_look in extras.items():
+                by_z.setdefault(extra["z"], {}).setdefault(look["name"], []).append(
+                    ("%s_layer%d" % (look["name"], k), extra["sprite"], extra if "tint" in extra else look))
+        by_z.setdefault(part["z"], {})
+        for z, pieces in by_z.items():
             kids = []
             for look in part["looks"]:
                 kid = {"name": look["name"], "active": look["name"] == part["default"]}
-                pieces = by_look.get(look["name"], [])
-                if pieces:
-                    kid["children"] = [{"name": "%s_layer%d" % (look["name"], k),
-                                        "components": piece(name, e["sprite"], e if "tint" in e else look)}
-                                       for k, e, _ in pieces]
+                own = [pc for pc in pieces.get(look["name"], []) if pc[0] is None]
+                more = [pc for pc in pieces.get(look["name"], []) if pc[0] is not None]
+                if own:
+                    kid["components"] = piece(name, own[0][1], own[0][2])
+                if more:
+                    kid["children"] = [{"name": n, "components": piece(name, sp, src)} for n, sp, src in more]
                 kids.append(kid)
-            layers.append((z, order, {
-                "name": "%sBack" % name if z < part["z"] else "%sFront" % name,
-                "components": [{"type": "GirlDataChildSelector", "property": name}],
-                "children": kids}))
+            if z == part["z"]:
+                sel_name = name
+            else:
+                sel_name = "%sBack" % name if z < part["z"] else "%sFront" % name
+                if sum(1 for zz in by_z if (zz < part["z"]) == (z < part["z"]) and zz != part["z"]) > 1:
+                    sel_name += str(z)
+            comps = [{"type": "GirlDataChildSelector", "property": name}]
+            if name == "Earing" and z == part["z"]:
+                comps.append({"type": "GirlLayerSwitch", "property": "Hair", "values": HAIR_OVER_EARS,
+                              "pivot": {"object": "/Avatar/Hair"}})
+            layers.append((z, order, {"name": sel_name, "components": comps, "children": kids}))
     layers.sort(key=lambda l: (l[0], l[1]))
-    return {"name": "Avatar", "components": [{"type": "GirlViewer"}], "children": [l[2] for l in layers]}
+    keeper = {"type": "GirlOutfitKeeper", "storage": {"asset": "SavedOutfit"}}
+    return {"name": "Avatar", "components": [{"type": "GirlViewer"}, keeper], "children": [l[2] for l in layers]}
+
+
+LOOK_TINTS = {}  # part -> {look: default tint}, filled from the manifest by build()
 
 
 def piece(part, sprite, look):
     comps = [{"type": "SpriteRenderer", "sprite": {"asset": "sprites/" + os.path.splitext(sprite)[0]},
               "color": look.get("tint", "#FFFFFFFF")}]
     if look.get("colourable"):
-        comps.append({"type": "GirlPartColorable", "Propery": part})
+        comps.append({"type": "GirlPartColorable", "Propery": TINTED_LIKE.get(part, part)})
+        if part in TINTED_LIKE:
+            comps.append({"type": "GirlTintFollower", "property": TINTED_LIKE[part],
+                          "tints": LOOK_TINTS.get(TINTED_LIKE[part], {})})
     return comps
 
 
 # ---- the screen -------------------------------------------------------------------------
 
-def part_button(part, look):
+def part_button(part, look, prices):
     name = look["name"] if look["name"] != "none" else "none" + part["part"]
     icon = os.path.splitext(look["icon"])[0]
-    return {"template": "PartButton", "name": name,
-            "set": {"Icon:Image.sprite": {"asset": "sprites/" + icon},
-                    "GirlDataEditor.Property": part["part"],
-                    "GirlDataEditor.Value": look["name"],
-                    "GirlDataEditor.removes": part.get("removes", [])}}
+    sets = {"Icon:Image.sprite": {"asset": "sprites/" + icon},
+            "GirlDataEditor.Property": part["part"],
+            "GirlDataEditor.Value": look["name"],
+            # Clearing a part takes nothing else off.
+            "GirlDataEditor.removes": part.get("removes", []) if look["name"] != "none" else []}
+    if look["name"] in prices:
+        # The lock of an unowned look is its price tag.
+        currency, amount = prices[look["name"]]
+        sets["Lock/Text:Text.text"] = "%d" % amount
+        sets["Lock/Icon:Image.sprite"] = {"asset": CURRENCY_ICON[currency]}
+    return {"template": "PartButton", "name": name, "set": sets}
 
 
 def part_button_template():
     # The palette is shown first so that a part without colourable pieces can hide the colour
     # panel again (GirlColorManager.SetFor runs in the button's own click handler, after these).
+    # "Worn" is a frame behind the icon, shown while the avatar wears the look; "Lock" is the
+    # price tag of a look the player does not own.
     return {"name": "PartButton", "transform": rect((0, 1), (0, 1), (0, 0), (BUTTON, BUTTON)),
             "components": [image("#FFFFFFFF"),
-                           {"type": "Button", "onClick": [call("/Canvas/Right/ColorPanel/Palette", "SetActive", True)]},
+                           {"type": "Button", "onClick": [call("/Canvas/Right/ColorPanel/Palette", "SetActive", True),
+                                                          call("/Canvas/Right/ColorPanel/Presets", "SetActive", True)]},
                            {"type": "GirlDataEditor"}],
             "children": [
+                {"name": "Worn", "active": False, "transform": rect((0, 0), (1, 1)),
+                 "components": [image("#E2568CFF", raycast=False)]},
                 {"name": "Icon", "transform": rect((0, 0), (1, 1), (0, 0), (-8, -8)),
                  "components": [image("#FFFFFFFF", raycast=False)]},
-                {"name": "Lock", "active": False, "transform": rect((1, 1), (1, 1), (-16, -16), (28, 28)),
-                 "components": [image("#5A3C6ECC", raycast=False)],
-                 "children": [{"name": "Text", "transform": rect((0, 0), (1, 1)),
-                               "components": [dict(text("$", 18, "#FFFFFFFF"), raycastTarget=False)]}]}]}
+                {"name": "Lock", "active": False, "transform": rect((1, 0), (1, 0), (-31, 14), (58, 24)),
+                 "components": [image("#5A3C6EE6", raycast=False)],
+                 "children": [
+                     {"name": "Icon", "transform": rect((0, 0.5), (0, 0.5), (12, 0), (18, 18)),
+                      "components": [image("#FFFFFFFF", raycast=False)]},
+                     {"name": "Text", "transform": rect((0, 0), (1, 1), (11, 0), (-24, 0)),
+                      "components": [dict(text("", 15, "#FFFFFFFF"), raycastTarget=False)]}]}]}
+
+
+SECTION_LABEL_H = 30
+
+
+def grid_sections(tab, parts, by_part, prices):
+    """The tab's looks, one labelled section per part, stacked from the top of the content;
+    returns (sections, content height)."""
+    out, y = [], 0
+    for p in parts:
+        looks = by_part[p]["looks"]
+        rows = (len(looks) + 2) // 3
+        h = SECTION_LABEL_H + 6 + 104 * rows
+        out.append({"name": "Section_" + p, "transform": rect((0, 1), (1, 1), (0, -y), (0, h), (0.5, 1)),
+                    "children": [
+                        {"name": "Label", "transform": rect((0, 1), (1, 1), (0, -SECTION_LABEL_H / 2), (-12, SECTION_LABEL_H)),
+                         "components": [dict(text(cat.PART_TITLES[p], 17, "#7A4A78FF", "MiddleLeft"), raycastTarget=False)]},
+                        {"name": "Grid", "transform": rect((0, 0), (1, 1), (0, -SECTION_LABEL_H / 2), (0, -SECTION_LABEL_H)),
+                         "components": [{"type": "GridLayoutGroup", "cellSize": [BUTTON, BUTTON],
+                                         "spacing": [8, 8], "constraint": "FixedColumnCount", "constraintCount": 3,
+                                         "padding": {"left": 6, "right": 6, "top": 4, "bottom": 4}}],
+                         "children": [part_button(by_part[p], look, prices) for look in looks]}]})
+        y += h
+    return out, y + 10
+
+
+def scroll_track(tab):
+    """A thin track at the panel's right edge with a thumb as long as the visible share."""
+    return {"name": "ScrollTrack", "transform": rect((1, 0), (1, 1), (-5, 0), (6, -16)),
+            "components": [image("#EAD6E6FF", raycast=False)],
+            "children": [{"name": "Thumb", "transform": rect((0, 0.5), (1, 1)),
+                          "components": [image("#B07AAEFF", raycast=False)]}]}
 
 
 def tab_panels(manifest):
     by_part = {p["part"]: p for p in manifest["parts"]}
+    prices = cat.prices(manifest)
     panels = []
     for i, (tab, parts) in enumerate(cat.TABS):
-        buttons = [part_button(by_part[p], look) for p in parts for look in by_part[p]["looks"]]
+        sections, height = grid_sections(tab, parts, by_part, prices)
+        base = "/Canvas/Left/Panels/%s" % tab
         panels.append({
             "name": tab, "active": i == 3,  # the tops tab is open first
             "transform": rect((0, 0), (1, 1)),
             "components": [image("#FFF7FBFF"),
-                           {"type": "ScrollRect", "content": {"object": "/Canvas/Left/Panels/%s/Viewport/Content" % tab},
-                            "viewport": {"object": "/Canvas/Left/Panels/%s/Viewport" % tab},
-                            "horizontal": False, "vertical": True}],
-            "children": [{"name": "Viewport", "transform": rect((0, 0), (1, 1), (0, 0), (-8, -8)),
+                           {"type": "ScrollRect", "content": {"object": base + "/Viewport/Content"},
+                            "viewport": {"object": base + "/Viewport"},
+                            "horizontal": False, "vertical": True},
+                           {"type": "ScrollHint", "scroll": {"component": base, "type": "ScrollRect"},
+                            "track": {"component": base + "/ScrollTrack", "type": "RectTransform"},
+                            "thumb": {"component": base + "/ScrollTrack/Thumb", "type": "RectTransform"}}],
+            "children": [{"name": "Viewport", "transform": rect((0, 0), (1, 1), (-4, 0), (-16, -8)),
                           "components": [{"type": "RectMask2D"}, image("#FFFFFF00")],
-                          "children": [{"name": "Content", "transform": rect((0, 1), (1, 1), (0, 0), (0, 40 + 104 * ((len(buttons) + 2) // 3)), (0.5, 1)),
-                                        "components": [{"type": "GridLayoutGroup", "cellSize": [BUTTON, BUTTON],
-                                                        "spacing": [8, 8], "constraint": "FixedColumnCount",
-                                                        "constraintCount": 3,
-                                                        "padding": {"left": 6, "right": 6, "top": 6, "bottom": 6}}],
-                                        "children": buttons}]}]})
+                          "children": [{"name": "Content", "transform": rect((0, 1), (1, 1), (0, 0), (0, height), (0.5, 1)),
+                                        "children": sections}]},
+                         scroll_track(tab)]})
     return panels
 
 
 def tabs():
+    """One button per tab; the open tab's button is marked (a darker face and a bar on the side
+    of the grid) by its "Selected" child."""
     out = []
     n = len(cat.TABS)
     h = 720 / n
     for i, (tab, _) in enumerate(cat.TABS):
         clicks = [call("/Canvas/Left/Panels/" + other, "SetActive", other == tab) for other, _ in cat.TABS]
+        clicks += [call("/Canvas/Left/Tab_%s/Selected" % other, "SetActive", other == tab) for other, _ in cat.TABS]
         b = label_button("Tab_" + tab, tab.capitalize(), (0, 1), (TAB_W / 2, -h / 2 - i * h), (TAB_W - 6, h - 6),
                          clicks, "#F2C9DDFF")
+        b["children"].insert(0, {"name": "Selected", "active": i == 3, "transform": rect((0, 0), (1, 1)),
+                                 "components": [image("#D98AB4FF", raycast=False)],
+                                 "children": [{"name": "Bar", "transform": rect((1, 0), (1, 1), (0, 0), (6, 0)),
+                                               "components": [image("#9C4F86FF", raycast=False)]}]})
         out.append(b)
     return out
 
 
-def right_panel():
+def balances():
+    """The player's coins and gems with their icons, always on screen, from the inventory."""
+    def one(currency, x):
+        return {"name": currency, "transform": rect((0, 0.5), (0, 0.5), (x, 0), (120, 32)),
+                "children": [
+                    {"name": "Icon", "transform": rect((0, 0.5), (0, 0.5), (14, 0), (26, 26)),
+                     "components": [image("#FFFFFFFF", CURRENCY_ICON[currency], raycast=False)]},
+                    {"name": "Amount", "transform": rect((0, 0), (1, 1), (16, 0), (-32, 0)),
+                     "components": [dict(text("", 20, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE,
+                                    {"type": "BalanceText", "currency": currency}]}]}
+    return {"name": "Balance", "transform": rect((0, 1), (1, 1), (0, -LANG_H - 12 - 158), (-20, 40)),
+            "components": [image("#FFFFFFFF", raycast=False)],
+            "children": [one("Coin", 70), one("Gem", 200)]}
+
+
+def color_panel(manifest):
+    """The colour editor: the part's name and current colour on top, the palette, a row of
+    preset swatches; a hint stands in for it until a colourable part is chosen."""
+    path = "/Canvas/Right/ColorPanel"
+    swatches = []
+    n = len(PRESETS)
+    for k, colour in enumerate(PRESETS):
+        swatches.append({"name": "Preset%d" % k, "transform": rect((k / n, 0), ((k + 1) / n, 1), (0, 0), (-4, -4)),
+                         "components": [image(colour),
+                                        {"type": "Button", "onClick": [call(path, "PickColorOf", {"component": path + "/Presets/Preset%d" % k, "type": "Image"},
+                                                                            component="GirlColorManager")]}]})
+    titles = {p["part"]: cat.PART_TITLES[p["part"]] for p in manifest["parts"]}
+    return {
+        "name": "ColorPanel", "transform": rect((0.5, 0), (0.5, 0), (0, 160), (280, 280)),
+        "components": [{"type": "GirlColorManager", "picked": {"asset": "PickedColor"},
+                        "palettes": [{"object": path + "/Palette"}, {"object": path + "/Presets"}],
+                        "partLabel": {"component": path + "/Title", "type": "Text"},
+                        "swatch": {"component": path + "/Current", "type": "Image"},
+                        "hint": {"object": "/Canvas/Right/ColorHint"},
+                        "partTitles": titles}],
+        "children": [
+            {"name": "Title", "transform": rect((0, 1), (1, 1), (-20, -18), (-60, 32)),
+             "components": [text("Colour", 22), DIL_IGNORE]},
+            {"name": "Current", "transform": rect((1, 1), (1, 1), (-24, -18), (32, 28)),
+             "components": [image("#FFFFFFFF", raycast=False)]},
+            {"name": "Palette", "transform": rect((0, 0), (1, 1), (0, 4), (-10, -84)),
+             "components": [{"type": "RawImage", "texture": {"asset": "sprites/ui/palette"}},
+                            {"type": "ColorPicker", "color": {"asset": "PickedColor"},
+                             "onPick": [call(path, "SetColor", component="GirlColorManager")]}]},
+            {"name": "Presets", "transform": rect((0, 0), (1, 0), (0, 20), (-10, 34)), "children": swatches}]}
+
+
+def selected_look():
+    """The name (and, while not owned, the price) of the look last chosen, under the avatar's
+    feet."""
+    centre = (LEFT_W - RIGHT_W) / 2
+    return {"name": "SelectedLook", "transform": rect((0.5, 0), (0.5, 0), (centre, 15), (480, 28)),
+            "components": [dict(text("", 18, "#5A3C6EFF"), raycastTarget=False), DIL_IGNORE,
+                           {"type": "SelectedLookText"}]}
+
+
+def color_hint():
+    return {"name": "ColorHint", "transform": rect((0.5, 0), (0.5, 0), (0, 160), (260, 120)),
+            "components": [dict(text("Choose a piece to colour it", 18, "#7A6080FF"), raycastTarget=False)]}
+
+
+def right_panel(manifest):
     viewer = "Avatar"
     # Two by two below the language dropdown, wide enough for the longest translations
     # ("Restablecer", "إعادة تعيين" in the Arabic font, which is drawn larger).
@@ -195,27 +340,21 @@ def right_panel():
     tools = [
         label_button("Undo", "Undo", (0.5, 1), (-x, top - 34), (w, h), [call(viewer, "HistoryBack", component="GirlViewer")]),
         label_button("Redo", "Redo", (0.5, 1), (x, top - 34), (w, h), [call(viewer, "HistoryNext", component="GirlViewer")]),
-        label_button("Reset", "Reset", (0.5, 1), (-x, top - 96), (w, h), [call(viewer, "Redesign", component="GirlViewer")]),
+        label_button("Reset", "Reset", (0.5, 1), (-x, top - 96), (w, h), [call("/Canvas/ResetConfirm", "SetActive", True)]),
         label_button("Save", "Save", (0.5, 1), (x, top - 96), (w, h),
-                     [call("/Canvas/Right/Save", "Redirect", component="GirlSaveController")], "#C9F2D6FF"),
+                     [call("Systems", "SaveDatabase", component="GameManager"),
+                      call("/Canvas/Right/Save", "Redirect", component="GirlSaveController")], "#C9F2D6FF"),
     ]
     tools[3]["components"].append({
         "type": "GirlSaveController",
         "canContinue": [call("/Canvas/CartPanel", "SetActive", False), call("/Canvas/SavedPanel", "SetActive", True)],
         "cannotContinue": [call("/Canvas/CartPanel", "SetActive", True),
                            call("/Canvas/CartPanel", "Reflesh", component="OutfitCartView")]})
-    color_panel = {
-        "name": "ColorPanel", "transform": rect((0.5, 0), (0.5, 0), (0, 150), (280, 260)),
-        "components": [{"type": "GirlColorManager", "picked": {"asset": "PickedColor"},
-                        "palettes": [{"object": "/Canvas/Right/ColorPanel/Palette"}]}],
-        "children": [
-            {"name": "Title", "transform": rect((0, 1), (1, 1), (0, -18), (0, 32)), "components": [text("Colour", 22)]},
-            {"name": "Palette", "transform": rect((0, 0), (1, 1), (0, -10), (-10, -60)),
-             "components": [{"type": "RawImage", "texture": {"asset": "sprites/ui/palette"}},
-                            {"type": "ColorPicker", "color": {"asset": "PickedColor"},
-                             "onPick": [call("/Canvas/Right/ColorPanel", "SetColor", component="GirlColorManager")]}]}]}
+    history = {"type": "HistoryButtons", "undo": {"component": "/Canvas/Right/Undo", "type": "Button"},
+               "redo": {"component": "/Canvas/Right/Redo", "type": "Button"}}
     return {"name": "Right", "transform": rect((1, 0), (1, 1), (-RIGHT_W / 2, 0), (RIGHT_W, 0)),
-            "components": [image("#FFF7FBE6")], "children": [language_dropdown()] + tools + [color_panel]}
+            "components": [image("#FFF7FBE6"), history],
+            "children": [language_dropdown()] + tools + [balances(), color_hint(), color_panel(manifest)]}
 
 
 # ---- backend ------------------------------------------------------------------------------
@@ -256,7 +395,8 @@ def language_system():
     font conversion to the Arabic font."""
     return {"name": "Dil", "components": [
         {"type": "Loom.DIL.DilCSVDictionary", "csvFile": {"asset": "translations"}, "LineSeperator": "RN"},
-        {"type": "Loom.DIL.Dil", "arabicLanguages": [ARABIC], "debugNotFounds": True},
+        {"type": "Loom.DIL.Dil", "arabicLanguages": [ARABIC], "debugNotFounds": True,
+         "dropdown": {"component": "/Canvas/Right/Language", "type": "Dropdown"}},
         {"type": "Loom.DIL.FontConverter", "convertations": [
             {"name": "arabic", "previousFont": None, "nextFont": {"asset": "NotoNaskhArabic-Regular"},
              "fontSizeRatio": 1.2, "languages": [ARABIC]}]}]}
@@ -280,79 +420,118 @@ def language_dropdown():
 
 
 def banners():
-    """One hidden banner per kind at the top of the avatar area. They let clicks through, so a
-    banner never hides a control while it shows."""
+    """One hidden banner per kind at the bottom of the avatar area, clear of her head; each
+    shows the text its bullet carries. They let clicks through, so a banner never hides a
+    control while it shows."""
     centre = (LEFT_W - RIGHT_W) / 2
-    out = []
-    for _, name, colour, caption in BANNERS:
-        out.append({"name": name, "active": False,
-                    "transform": rect((0.5, 1), (0.5, 1), (centre, -44), (500, 60)),
-                    "components": [image(colour, raycast=False)],
-                    "children": [{"name": "Text", "transform": rect((0, 0), (1, 1), (0, 0), (-20, 0)),
-                                  "components": [dict(text(caption, 22), raycastTarget=False)]}]})
-    return {"name": "Banners", "transform": rect((0, 0), (1, 1)), "children": out}
+    panels, listeners = [], []
+    for event, name, colour, fallback in BANNERS:
+        panels.append({"name": name, "active": False,
+                       "transform": rect((0.5, 0), (0.5, 0), (centre, 70), (520, 76)),
+                       "components": [image(colour, raycast=False)],
+                       "children": [{"name": "Text", "transform": rect((0, 0), (1, 1), (0, 0), (-20, -8)),
+                                     "components": [dict(text("", 21), raycastTarget=False), DIL_IGNORE]}]})
+        listeners.append({"type": "MessageBanner", "eventName": event, "seconds": BANNER_SECONDS,
+                          "panel": {"object": "/Canvas/Banners/" + name},
+                          "label": {"component": "/Canvas/Banners/%s/Text" % name, "type": "Text"},
+                          "others": [{"object": "/Canvas/Banners/" + other} for _, other, _, _ in BANNERS],
+                          "fallback": fallback})
+    return {"name": "Banners", "transform": rect((0, 0), (1, 1)), "components": listeners, "children": panels}
 
 
-def banner_reactors():
-    """Event objects under the hub: the first reactor shows the kind's banner (hiding the
-    others), the second hides it again BANNER_SECONDS later."""
-    out = []
-    for event, name, _, _ in BANNERS:
-        show = [call("/Canvas/Banners/" + other, "SetActive", other == name) for _, other, _, _ in BANNERS]
-        out.append({"name": event, "components": [
-            {"type": "ExplosiveFireBoundEvent", "onFire": show},
-            {"type": "ExplosiveFireBoundEvent", "delay": BANNER_SECONDS,
-             "onFire": [call("/Canvas/Banners/" + name, "SetActive", False)]}]})
-    return out
+def version_updates():
+    """Saved-state updates. Saves from before version 1 carry a second balance (float variables
+    "Coins" and "Gems") beside the inventory's stacks; the inventory is the one balance now, and
+    saving at once rewrites such a save without the stale pair."""
+    return [{"previousVersion": 0, "updateVersion": 1,
+             "onUpdate": [call("Systems", "SaveDatabase", component="GameManager")]}]
 
 
 def overlays():
+    """The cart (opaque, its lines scroll when long, in the current language), the reset
+    confirmation and the "outfit saved" panel, over everything but the banners."""
     cart = {
         "name": "CartPanel", "active": False, "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (520, 560)),
-        "components": [image("#FFFFFFF2"), {"type": "OutfitCartView", "inventory": "Inventory",
-                                             "lines": {"object": "/Canvas/CartPanel/Lines"},
-                                             "totals": {"object": "/Canvas/CartPanel/Totals"}}],
-        "children": [
+        "components": [image("#B98AB0FF"), {"type": "OutfitCartView", "inventory": "Inventory",
+                                             "lines": {"component": "/Canvas/CartPanel/Face/List/Viewport/Lines", "type": "Text"},
+                                             "totals": {"component": "/Canvas/CartPanel/Face/Totals", "type": "Text"}}],
+        "children": [{"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)),
+                      "components": [image("#FFFFFFFF")],
+                      "children": [
             {"name": "Title", "transform": rect((0, 1), (1, 1), (0, -30), (0, 50)),
              "components": [text("Buy the missing pieces", 26)]},
-            {"name": "Lines", "transform": rect((0, 0), (1, 1), (0, 40), (-40, -200)),
-             "components": [text("", 18, align="UpperLeft")]},
+            {"name": "List", "transform": rect((0, 0), (1, 1), (0, 40), (-40, -200)),
+             "components": [image("#FBF4F9FF"),
+                            {"type": "ScrollRect", "content": {"object": "/Canvas/CartPanel/Face/List/Viewport/Lines"},
+                             "viewport": {"object": "/Canvas/CartPanel/Face/List/Viewport"},
+                             "horizontal": False, "vertical": True},
+                            {"type": "ScrollHint", "scroll": {"component": "/Canvas/CartPanel/Face/List", "type": "ScrollRect"},
+                             "track": {"component": "/Canvas/CartPanel/Face/List/ScrollTrack", "type": "RectTransform"},
+                             "thumb": {"component": "/Canvas/CartPanel/Face/List/ScrollTrack/Thumb", "type": "RectTransform"}}],
+             "children": [
+                 {"name": "Viewport", "transform": rect((0, 0), (1, 1), (-6, 0), (-24, -8)),
+                  "components": [{"type": "RectMask2D"}, image("#FFFFFF00")],
+                  "children": [{"name": "Lines", "transform": rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                                "components": [dict(text("", 18, align="UpperLeft"), raycastTarget=False), DIL_IGNORE,
+                                               {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"}]}]},
+                 scroll_track("cart")]},
             {"name": "Totals", "transform": rect((0, 0), (1, 0), (0, 115), (-40, 40)),
-             "components": [text("", 20)]},
+             "components": [text("", 20), DIL_IGNORE]},
             label_button("BuyAll", "Buy all", (0.5, 0), (-90, 50), (160, 56),
-                         [call("Systems", "BuyCart", "Inventory", component="MKT_Manager"),
+                         [call("/Canvas/CartPanel", "BuyAll", component="OutfitCartView"),
                           call("/Canvas/CartPanel", "Reflesh", component="OutfitCartView"),
-                          call("/Canvas/Left/Panels/tops/Viewport/Content/TopTee", "RefleshAll", component="GirlDataEditor"),
+                          call("/Canvas/Left/Panels/tops/Viewport/Content/Section_Top/Grid/TopTee", "RefleshAll", component="GirlDataEditor"),
                           call("/Canvas/Right/Save", "Redirect", component="GirlSaveController")], "#C9F2D6FF"),
-            label_button("Close", "Keep trying", (0.5, 0), (90, 50), (160, 56),
-                         [call("/Canvas/CartPanel", "SetActive", False),
-                          call("Avatar", "UpdateCombineWithCart", component="GirlViewer")]),
-        ]}
+            framed_button("Close", "Keep trying", (0.5, 0), (90, 50), (160, 56),
+                          [call("/Canvas/CartPanel", "SetActive", False),
+                           call("Avatar", "UpdateCombineWithCart", component="GirlViewer")]),
+        ]}]}
     # Buy all re-runs the save check: when everything is owned it opens this panel, so the
     # cart panel closes itself here.
     saved = {
         "name": "SavedPanel", "active": False, "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (420, 200)),
-        "components": [image("#FFFFFFF2")],
+        "components": [image("#FFFFFFFF")],
         "children": [
             {"name": "Title", "transform": rect((0, 0.4), (1, 1)), "components": [text("Outfit saved", 30)]},
             label_button("OK", "OK", (0.5, 0), (0, 45), (140, 56),
                          [call("/Canvas/SavedPanel", "SetActive", False)])]}
     saved["children"][1]["components"][1]["onClick"].insert(0, call("/Canvas/CartPanel", "SetActive", False))
-    return [cart, saved]
+    confirm = {
+        "name": "ResetConfirm", "active": False, "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (440, 210)),
+        "components": [image("#FFFFFFFF")],
+        "children": [
+            {"name": "Title", "transform": rect((0, 0.4), (1, 1), (0, 0), (-30, 0)),
+             "components": [text("Take everything off and start again?", 24)]},
+            label_button("Yes", "Yes", (0.5, 0), (-80, 45), (140, 56),
+                         [call("Avatar", "Redesign", component="GirlViewer"),
+                          call("/Canvas/ResetConfirm", "SetActive", False)], "#F7B8B8FF"),
+            framed_button("No", "No", (0.5, 0), (80, 45), (140, 56),
+                          [call("/Canvas/ResetConfirm", "SetActive", False)])]}
+    return [cart, saved, confirm]
+
+
+def framed_button(name, caption, anchor, pos, size, on_click):
+    """A secondary button: a coloured frame around a light face, so it reads as a button
+    beside a filled one."""
+    b = label_button(name, caption, anchor, pos, size, on_click, "#B98AB0FF")
+    b["children"].insert(0, {"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)),
+                             "components": [image("#FFF3FAFF", raycast=False)]})
+    return b
 
 
 def build(manifest, with_market=True, with_events=True):
+    for p in manifest["parts"]:
+        LOOK_TINTS[p["part"]] = {l["name"]: l["tint"] for l in p["looks"] if l.get("tint")}
     canvas = {"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}],
               "children": [
                   {"name": "Left", "transform": rect((0, 0), (0, 1), (LEFT_W / 2, 0), (LEFT_W, 0)),
                    "components": [image("#FBE3EEFF")],
                    "children": tabs() + [{"name": "Panels", "transform": rect((0, 0), (1, 1), (TAB_W / 2, 0), (-TAB_W, 0)),
                                           "children": tab_panels(manifest)}]},
-                  right_panel(), connection_indicator()] + overlays() + ([banners()] if with_events else [])}
+                  right_panel(manifest), connection_indicator(), selected_look()] + overlays() + ([banners()] if with_events else [])}
     systems = {"name": "Systems", "components": []}
     if with_events:
-        systems["components"].append({"type": "GameManager"})
-        systems["children"] = banner_reactors()
+        systems["components"].append({"type": "GameManager", "updates": version_updates()})
     if with_market:
         systems["components"].append({"type": "MKT_Manager"})
     objects = [
