@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "events/game_manager.h"
 #include "lang/dil_controller.h"
 #include "lang/dil_dictionary.h"
@@ -64,6 +65,7 @@ void Dil::OnDestroy() {
   if (InstanceSlot().get() == this) {
     InstanceSlot().reset();
     VAR::SetTextTranslator(nullptr);
+    engine::UiSystem::SetLayoutDirection(engine::LayoutDirection::LeftToRight);
   }
 }
 
@@ -93,6 +95,9 @@ void Dil::SetLang(int id) {
     return;
   }
   arabicLanguage_ = std::find(arabicLanguages.begin(), arabicLanguages.end(), id) != arabicLanguages.end();
+  // Right-to-left readers expect the screen mirrored too, not only the words.
+  engine::UiSystem::SetLayoutDirection(arabicLanguage_ ? engine::LayoutDirection::RightToLeft
+                                                       : engine::LayoutDirection::LeftToRight);
   // A label that the new language translates again would show its source only to be
   // overwritten a moment later; it is left to Process, which ends in the same state.
   for (auto& h : DilController::lists()) {

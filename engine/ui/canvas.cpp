@@ -6,6 +6,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
@@ -58,11 +59,25 @@ bool Canvas::isRootCanvas() const {
 bool Canvas::FitScreen() {
   if (!rect_) return false;
   Vector2 s{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  // With a scaler the canvas still covers the screen, in units of its reference layout.
+  float k = 1;
+  if (CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
+    k = scaler->ScaleFor(s);
+    scaler->applied_ = k;
+  }
   Vector2 zero{0, 0};
-  if (rect_->anchorMin_ == zero && rect_->anchorMax_ == zero && rect_->sizeDelta_ == s &&
-      rect_->anchoredPosition_ == Vector2{s.x * rect_->pivot_.x, s.y * rect_->pivot_.y})
+  Vector2 size{s.x / k, s.y / k};
+  Vector2 pos{s.x * rect_->pivot_.x, s.y * rect_->pivot_.y};
+  Vector3 scale{k, k, 1};
+  if (rect_->anchorMin_ == zero && rect_->anchorMax_ == zero && rect_->sizeDelta_ == size &&
+      rect_->anchoredPosition_ == pos && rect_->localScale() == scale)
     return false;
-  rect_->SetLayoutValues(zero, zero, {s.x * rect_->pivot_.x, s.y * rect_->pivot_.y}, s);
+  if (rect_->localScale() != scale) {
+    rect_->writing_ = true;  // the anchored values are written just below
+    rect_->SetLocalScale(scale);
+    rect_->writing_ = false;
+  }
+  rect_->SetLayoutValues(zero, zero, pos, size);
   rect_->SyncLocalPosition();
   rect_->SetDirty();
   return true;

@@ -96,13 +96,19 @@ Vector2 RectTransform::size() const {
   return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
 
+bool RectTransform::mirrored() const {
+  return UiSystem::layoutDirection() == LayoutDirection::RightToLeft && ParentRect(*this) != nullptr;
+}
+
 Rect RectTransform::rect() const {
   Vector2 s = size();
-  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+  Vector2 pv = PlacedPivot(mirrored());
+  return {-pv.x * s.x, -pv.y * s.y, s.x, s.y};
 }
 
 Vector2 RectTransform::AnchorReference() const {
-  Vector2 a = Lerp(anchorMin_, anchorMax_, pivot_);
+  const bool m = mirrored();
+  Vector2 a = Lerp(PlacedAnchorMin(m), PlacedAnchorMax(m), PlacedPivot(m));
   if (const RectTransform* p = ParentRect(*this)) {
     Rect pr = p->rect();
     return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
@@ -112,7 +118,7 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::SyncLocalPosition() {
-  Vector2 p = AnchorReference() + anchoredPosition_;
+  Vector2 p = AnchorReference() + PlacedAnchoredPosition(mirrored());
   Vector3 lp = localPosition();
   if (lp.x == p.x && lp.y == p.y) return;
   writing_ = true;
@@ -124,7 +130,8 @@ void RectTransform::OnTransformChanged() {
   if (writing_) return;
   // Someone moved the object directly: keep anchoredPosition in step with where it is.
   Vector3 lp = localPosition();
-  anchoredPosition_ = Vector2{lp.x, lp.y} - AnchorReference();
+  Vector2 placed = Vector2{lp.x, lp.y} - AnchorReference();
+  anchoredPosition_ = mirrored() ? Vector2{-placed.x, placed.y} : placed;
   SetDirty();
 }
 
@@ -248,6 +255,10 @@ void RectTransform::RefreshWorldCache(const RectTransform* parent) {
   }
   const Rect before = worldRect_;
   worldRect_ = {x0, y0, x1 - x0, y1 - y0};
+  // Labels shape at this scale so that scaled canvases keep sharp text.
+  float sx = std::hypot(world_.m[0][0], world_.m[1][0]), sy = std::hypot(world_.m[0][1], world_.m[1][1]);
+  float k = std::max(sx, sy);
+  worldScale_ = std::isfinite(k) && k > 0 ? k : 1;
   if (!(before == worldRect_) || boundsDirty_) MarkBoundsDirty();
 }
 

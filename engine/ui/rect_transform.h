@@ -8,7 +8,13 @@
 //
 // The Transform's localPosition is derived (the pivot's place in the parent's pivot frame);
 // setting it directly (dragging, re-parenting with keepWorldPosition) writes anchoredPosition
-// back, so both views stay consistent. rect() is computed from the parents on demand; the
+// back, so both views stay consistent.
+//
+// Right-to-left layout (UiSystem::SetLayoutDirection): a rectangle under a parent rectangle is
+// placed as its mirror image across the parent's vertical centre line. The stored values stay
+// as the designer wrote them (a "left" anchor means "start"); rect(), the local position and
+// the world values are those of the mirrored placement: anchors x → 1 − x (min and max swap),
+// pivot x → 1 − x, anchored x → −x. Layout groups write stored values, so they mirror too. rect() is computed from the parents on demand; the
 // world-space values that drawing and hit testing use are cached and refreshed in the Layout
 // phase, for dirty subtrees only (see ui_system.h). Main thread only.
 #pragma once
@@ -45,6 +51,11 @@ class RectTransform : public Transform {
   Vector2 offsetMax() const;
   void SetOffsetMin(Vector2 v);
   void SetOffsetMax(Vector2 v);
+  // True while right-to-left layout mirrors this rectangle (it has a parent rectangle).
+  bool mirrored() const;
+  // The cached uniform scale to screen pixels (the canvas scaler's, times local scales).
+  float worldScale() const { return worldScale_; }
+
   // Sets the size along one axis (0 x, 1 y), keeping the anchors.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
@@ -111,6 +122,13 @@ class RectTransform : public Transform {
   Vector2 AnchorReference() const;  // where the anchors put the pivot, in the parent's pivot frame
   void MarkBoundsDirty();           // this subtree's box (and so every ancestor's) is stale
   void RefreshBounds();
+  // The values as placed: the stored ones, mirrored when mirrored().
+  Vector2 PlacedAnchorMin(bool m) const { return m ? Vector2{1 - anchorMax_.x, anchorMin_.y} : anchorMin_; }
+  Vector2 PlacedAnchorMax(bool m) const { return m ? Vector2{1 - anchorMin_.x, anchorMax_.y} : anchorMax_; }
+  Vector2 PlacedPivot(bool m) const { return m ? Vector2{1 - pivot_.x, pivot_.y} : pivot_; }
+  Vector2 PlacedAnchoredPosition(bool m) const {
+    return m ? Vector2{-anchoredPosition_.x, anchoredPosition_.y} : anchoredPosition_;
+  }
 
   Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};
   Vector2 anchoredPosition_;
@@ -128,6 +146,7 @@ class RectTransform : public Transform {
   Vector2 boundsMin_, boundsMax_;
   bool boundsDirty_ = true;
   std::shared_ptr<ChildGrid> childGrid_;
+  float worldScale_ = 1;
 
   // Neighbours on the same object, registered by them while enabled.
   Graphic* graphic_ = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/ui/box_layout_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -12,10 +13,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/orientation_layout.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/world_rect_fitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
@@ -44,6 +47,10 @@ void RegisterUiTypes() {
   Register<RectTransform>("engine.RectTransform");
   Register<Canvas>("engine.Canvas");
   Register<CanvasGroup>("engine.CanvasGroup");
+  RegisterEnum<ScreenMatchMode>("engine.ScreenMatchMode", {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}});
+  Register<CanvasScaler>("engine.CanvasScaler");
+  Register<OrientationLayout>("engine.OrientationLayout");
+  Register<WorldRectFitter>("engine.WorldRectFitter");
   Register<RectMask2D>("engine.RectMask2D");
   Register<Graphic>("engine.Graphic");
   Register<Image>("engine.Image");

@@ -1,5 +1,8 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/render/draw_list.h"
@@ -68,17 +71,33 @@ void Text::StyleChanged() {
 void Text::OnRectChanged() {
   Rect r = rect_->rect();
   Vector2 box{r.width, r.height};
-  if (box == box_) return;
+  const float scale = rect_->worldScale();
+  const bool mirrored = rect_->mirrored();
+  if (box == box_ && scale == pixelScale_ && mirrored == mirrored_) return;
   box_ = box;
+  pixelScale_ = scale;
+  mirrored_ = mirrored;
   shapeDirty_ = true;
 }
+
+namespace {
+TextAnchor MirrorAnchor(TextAnchor a) {
+  int i = static_cast<int>(a);
+  int column = i % 3;
+  return column == 1 ? a : static_cast<TextAnchor>(i - column + (2 - column));
+}
+}  // namespace
 
 std::shared_ptr<const ShapedText> Text::Shaped() {
   if (shapeDirty_ || !shaped_) {
     if (rect_ && box_.x < 0) OnRectChanged();
     TextStyle s = style_;
-    s.boxWidth = s.wrap ? std::max(0.0f, box_.x) : 0;
-    s.boxHeight = std::max(0.0f, box_.y);
+    // Shaped in screen pixels: the label's units times the canvas scale.
+    const float k = pixelScale_;
+    s.fontSize = std::clamp(static_cast<int>(std::lround(style_.fontSize * k)), 1, 500);
+    s.boxWidth = s.wrap ? std::max(0.0f, box_.x * k) : 0;
+    s.boxHeight = std::max(0.0f, box_.y * k);
+    if (mirrored_) s.alignment = MirrorAnchor(s.alignment);
     shaped_ = TextLayout::Shape(ShapedSource(), s);
     shapeDirty_ = false;
   }

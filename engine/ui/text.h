@@ -57,6 +57,8 @@ class Text : public Graphic {
   std::string cut_;  // text_ cut to kMaxShapedBytes, when it is longer
   TextStyle style_;
   Vector2 box_{-1, -1};
+  float pixelScale_ = 1;   // canvas units to screen pixels: shapes at the size drawn
+  bool mirrored_ = false;  // right-to-left layout: start/end alignments swap
   std::shared_ptr<const ShapedText> shaped_;
   Vector2 preferred_;
   bool shapeDirty_ = true;

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/orientation_layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ struct State {
   std::vector<LayoutGroup*> groups;
   std::vector<Handle<RectTransform>> dirty, processing;
   std::uint64_t runs = 0;
+  LayoutDirection direction = LayoutDirection::LeftToRight;
 };
 State& S() {
   static auto* s = new State;  // hooks may run while tests tear down statics
@@ -88,6 +90,7 @@ class UiLayoutPass {
 // RectTransform's private members are reached through this friend.
 void UiSystem::UpdateLayout() {
   State& s = S();
+  OrientationLayout::ApplyAll();
   for (Canvas* c : s.canvases)
     if (c->gameObject().parent() == nullptr) c->FitScreen();
   for (LayoutGroup* g : s.groups) g->CheckChildren();
@@ -115,6 +118,17 @@ void UiSystem::Install(Scene& scene) {
   });
   scene.AddHook(FramePhase::Layout, [] { UpdateLayout(); });
 }
+
+void UiSystem::SetLayoutDirection(LayoutDirection d) {
+  State& s = S();
+  if (d == s.direction) return;
+  s.direction = d;
+  // A root's recompute reaches every rectangle below it, hidden ones included.
+  for (Canvas* c : s.canvases)
+    if (RectTransform* rt = c->rectTransform()) rt->SetDirty();
+}
+
+LayoutDirection UiSystem::layoutDirection() { return S().direction; }
 
 const std::vector<Canvas*>& UiSystem::canvases() { return S().canvases; }
 

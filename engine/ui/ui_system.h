@@ -8,6 +8,10 @@
 // whose layout does not depend on its children, leaving "a descendant is dirty" marks on
 // the way, so the pass visits only the dirty paths. A frame in which nothing changed does a
 // handful of flag tests and allocates nothing. Main thread only.
+//
+// Layout direction: right-to-left mirrors every canvas's layout (rect_transform.h says how)
+// and swaps the left and right alignments of labels, as a phone does for Arabic; one scene
+// serves both directions.
 #pragma once
 
 #include <vector>
@@ -23,6 +27,8 @@ class GameObject;
 class LayoutGroup;
 class RectTransform;
 
+enum class LayoutDirection { LeftToRight, RightToLeft };
+
 class UiSystem {
  public:
   // Adds the input, pointer and layout hooks to `scene`, once per scene (canvases and the
@@ -32,6 +38,11 @@ class UiSystem {
   // The layout pass (what the Layout hook runs). Scripts and tests call it to see the
   // layout of changes made since the last frame.
   static void UpdateLayout();
+
+  // The direction every canvas is laid out in; a change lays out all canvases again in the
+  // next layout pass.
+  static void SetLayoutDirection(LayoutDirection d);
+  static LayoutDirection layoutDirection();
 
   // Root canvases shown, in draw order (ascending sort order, ties by enabling order).
   static const std::vector<Canvas*>& canvases();
