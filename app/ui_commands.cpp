@@ -9,6 +9,7 @@
 #include "engine/platform/data_folder.h"
 
 #if DRESSUP_HAVE_RENDER
+#include "engine/render/screen.h"
 #include "engine/render/screenshot.h"
 #endif
 #if DRESSUP_HAVE_UI
@@ -34,6 +35,14 @@ void AddUiCommands(ScriptCommands& commands) {
     });
     ctx.runFrames(1);  // drawn, then captured at the end of that frame
     if (!done || !ok) throw ScriptError("screenshot " + file + " was not written");
+  });
+  commands.Add("resize", "resize WIDTHxHEIGHT", [](ScriptContext& ctx, const std::string& a) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(a.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0)
+      throw ScriptError("resize takes WIDTHxHEIGHT, both above 0");
+    if (!engine::Screen::RequestSize(w, h)) throw ScriptError("resize: no window or frame to resize");
+    ctx.runFrames(1);  // laid out and drawn at the new size
   });
 #endif
 #if DRESSUP_HAVE_UI

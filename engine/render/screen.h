@@ -3,6 +3,8 @@
 // step with the renderer. Before any host opens: 800 x 600 at 96 dpi. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "engine/reflect/registry.h"
 
 namespace engine {
@@ -15,6 +17,12 @@ class Screen {
 
   static void SetSize(int width, int height);
   static void SetDpi(float dpi);
+
+  // Asks the window host to change the size, as a player resizing the window would (scripts
+  // and tests use it). The host keeps the size within what it can draw; false when no host
+  // takes requests.
+  static bool RequestSize(int width, int height);
+  static void SetSizeRequestHandler(std::function<bool(int, int)> handler);
 
   static void Reflect(TypeBuilder<Screen>& t);
 };

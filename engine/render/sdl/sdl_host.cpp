@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "engine/log/log.h"
 #include "engine/render/render_system.h"
@@ -34,6 +36,18 @@ struct SdlHost::Impl {
   }
 };
 
+namespace {
+// Keeps a requested size drawable: at least one pixel, at most kMaxSide, a warning when cut.
+void ClampSize(int& width, int& height) {
+  const int w = std::clamp(width, 1, SdlHost::kMaxSide), h = std::clamp(height, 1, SdlHost::kMaxSide);
+  if (w != width || h != height)
+    Log::Warning("Screen size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1.." +
+                 std::to_string(SdlHost::kMaxSide) + " pixels a side; drawing at " + std::to_string(w) + "x" +
+                 std::to_string(h));
+  width = w, height = h;
+}
+}  // namespace
+
 SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 SdlHost::~SdlHost() { Close(); }
 
@@ -43,6 +57,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool headless, int width, int height, std
   m.headless = headless;
   width = width > 0 ? width : 800;
   height = height > 0 ? height : 600;
+  ClampSize(width, height);
 
   if (headless) {
     // The environment wins, so a test can force "dummy"; otherwise offscreen, then dummy.
@@ -77,6 +92,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool headless, int width, int height, std
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
+    // Below this the screen cannot show its controls; the layout copes, the player would not.
+    SDL_SetWindowMinimumSize(m.window, 240, 240);
     m.renderer = sdl::SdlRenderer::CreateForWindow(m.window);
     SDL_StartTextInput();
   }
@@ -95,6 +112,11 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool headless, int width, int height, std
   }
   Screen::SetDpi(m.dpi);
   RenderSystem::SetRenderer(m.renderer.get());  // also sets the screen size
+  SdlHost* self = host.get();
+  Screen::SetSizeRequestHandler([self](int w, int h) {
+    self->Resize(w, h);
+    return true;
+  });
   Log::Info("Screen " + std::to_string(m.renderer->width()) + "x" + std::to_string(m.renderer->height()) + " at " +
             std::to_string(static_cast<int>(m.dpi)) + " dpi" + (headless ? ", headless" : "") +
             (m.driver.empty() ? "" : " (video driver " + m.driver + ")"));
@@ -105,6 +127,7 @@ void SdlHost::Close() {
   Impl& m = *impl_;
   if (!m.open) return;
   m.open = false;
+  Screen::SetSizeRequestHandler(nullptr);
   if (RenderSystem::renderer() == m.renderer.get()) RenderSystem::SetRenderer(nullptr);
   m.renderer.reset();
   if (m.window) SDL_DestroyWindow(m.window);
@@ -178,6 +201,18 @@ void SdlHost::PumpEvents(IInputSink& sink) {
         break;
     }
   }
+}
+
+void SdlHost::Resize(int width, int height) {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  ClampSize(width, height);
+  if (m.window) {
+    SDL_SetWindowSize(m.window, width, height);  // the window manager may keep another size
+  } else {
+    m.renderer->Resize(width, height);
+  }
+  Screen::SetSize(m.renderer->width(), m.renderer->height());
 }
 
 IRenderer& SdlHost::renderer() { return *impl_->renderer; }

@@ -29,6 +29,13 @@ class SdlHost {
   // repeat only for editing keys (Backspace, Delete, arrows, Home, End).
   void PumpEvents(IInputSink& sink);
 
+  // Resizes the window (or the headless frame) and the screen. Each side is kept within
+  // [1, kMaxSide]: a larger request draws at kMaxSide with a warning rather than asking for
+  // a frame the size of a wall. Open() clamps its size the same way and routes
+  // Screen::RequestSize here.
+  static constexpr int kMaxSide = 4096;
+  void Resize(int width, int height);
+
   IRenderer& renderer();
   int width() const;  // drawable pixels
   int height() const;

@@ -33,6 +33,30 @@ struct Journal : IInputSink {
   }
 };
 
+TEST(SdlHost, ResizingKeepsTheFrameDrawableAtAnySize) {
+  auto host = SdlHost::Open(true, 320, 200, "test");
+  ASSERT_TRUE(host);
+  struct Case {
+    int w, h, wantW, wantH;
+  };
+  for (auto c : {Case{1, 1, 1, 1}, Case{8000, 8000, SdlHost::kMaxSide, SdlHost::kMaxSide}, Case{0, -5, 1, 1},
+                 Case{640, 360, 640, 360}}) {
+    ASSERT_TRUE(Screen::RequestSize(c.w, c.h));
+    EXPECT_EQ(host->width(), c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(host->height(), c.wantH) << c.w << "x" << c.h;
+    EXPECT_EQ(Screen::width(), c.wantW);
+    EXPECT_EQ(Screen::height(), c.wantH);
+    // The frame still draws and reads back at the size it has.
+    host->renderer().BeginFrame({1, 0, 0, 1});
+    host->renderer().EndFrame();
+    auto pixels = host->renderer().ReadPixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width(), c.wantW);
+  }
+  host->Close();
+  EXPECT_FALSE(Screen::RequestSize(100, 100)) << "a closed host takes no requests";
+}
+
 TEST(SdlHost, HeadlessOpensWithARendererOfTheGivenSize) {
   auto host = SdlHost::Open(true, 320, 200, "test");
   ASSERT_TRUE(host);
