@@ -388,6 +388,85 @@ def connection_indicator():
             "children": [state("Online", "#3CB371FF", False), state("Offline", "#A9A9A9FF", True)]}
 
 
+# ---- fitting the screen -------------------------------------------------------------------
+# The layout above is written for a 1280x720 canvas. A canvas scaler keeps that unit size on
+# every screen (expanding: the canvas is at least 1280x720, or 720x1280 on a portrait screen,
+# and the extra room goes to the avatar), and on a portrait screen the panels take their
+# portrait places: tabs and grid along the bottom, the tools at the top right, the avatar at
+# the top left. In Arabic the engine mirrors the whole layout.
+
+PORTRAIT_BOTTOM_H = 600  # tabs and grid on a portrait screen (of 1280)
+AVATAR_BOX = [5.4, 10.6]  # world units around the 512x1024 avatar art, margins included
+
+
+def canvas_scaler():
+    return {"type": "CanvasScaler", "referenceResolution": [1280, 720], "screenMatchMode": "Expand",
+            "rotateReferenceForPortrait": True}
+
+
+def portrait_place(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "OrientationLayout", "portraitAnchorMin": list(anchor_min), "portraitAnchorMax": list(anchor_max),
+            "portraitAnchoredPosition": list(pos), "portraitSizeDelta": list(size), "portraitPivot": list(pivot)}
+
+
+def avatar_area_places():
+    """The free area between the panels: (landscape rect, portrait placement)."""
+    land = rect((0, 0), (1, 1), ((LEFT_W - RIGHT_W) / 2, 0), (-(LEFT_W + RIGHT_W), 0))
+    port = portrait_place((0, 0), (1, 1), (-RIGHT_W / 2, PORTRAIT_BOTTOM_H / 2), (-RIGHT_W, -PORTRAIT_BOTTOM_H))
+    return land, port
+
+
+def fit_screen(canvas, avatar_obj):
+    """Makes the generated screen fit any screen size and orientation (see above)."""
+    canvas["components"].append(canvas_scaler())
+    kids = {c["name"]: c for c in canvas["children"]}
+    left, right = kids["Left"], kids["Right"]
+    left.setdefault("components", []).append(
+        portrait_place((0, 0), (1, 0), (0, PORTRAIT_BOTTOM_H / 2), (0, PORTRAIT_BOTTOM_H)))
+    right.setdefault("components", []).append(
+        portrait_place((1, 0), (1, 1), (-RIGHT_W / 2, PORTRAIT_BOTTOM_H / 2), (RIGHT_W, -PORTRAIT_BOTTOM_H)))
+    # Tabs share the panel's height, whatever it is.
+    tab_objs = [c for c in left["children"] if c["name"].startswith("Tab_")]
+    n = len(tab_objs)
+    for i, t in enumerate(tab_objs):
+        t["transform"] = rect((0, 1 - (i + 1) / n), (0, 1 - i / n), (TAB_W / 2, 0), (TAB_W - 6, -6))
+    # Grids take as many columns as the panel's width holds, and their height from their rows.
+    for node in walk(left):
+        for c in node.get("components", []):
+            if c.get("type") == "GridLayoutGroup" and c.get("constraint") == "FixedColumnCount":
+                c["constraint"] = "Flexible"
+                c.pop("constraintCount", None)
+                c["childAlignment"] = "UpperCenter"  # the spare width on both sides
+                if not any(k.get("type") == "ContentSizeFitter" for k in node["components"]):
+                    node["components"].append({"type": "ContentSizeFitter", "verticalFit": "PreferredSize"})
+    # The avatar is drawn in the world; it follows its area of the layout.
+    land, port = avatar_area_places()
+    area = {"name": "AvatarArea", "transform": land, "components": [port]}
+    canvas["children"].insert(0, area)
+    avatar_obj.setdefault("components", []).append(
+        {"type": "WorldRectFitter", "target": {"component": "/Canvas/AvatarArea", "type": "RectTransform"},
+         "contentSize": AVATAR_BOX})
+    # The connection indicator keeps to the avatar area's top corner (it is there in landscape).
+    if "Connection" in kids:
+        c = kids["Connection"]
+        t = c["transform"]
+        c.setdefault("components", []).append(
+            portrait_place((0, 1), (0, 1), (t["anchoredPosition"][0] - LEFT_W, t["anchoredPosition"][1]), t["sizeDelta"]))
+    # Banners stay over the avatar's area, across its width.
+    if "Banners" in kids:
+        b = kids["Banners"]
+        b["transform"], b["components"] = land, b.get("components", []) + [port]
+        for banner in b.get("children", []):
+            t = banner["transform"]
+            banner["transform"] = rect((0, 1), (1, 1), (0, t["anchoredPosition"][1]), (-20, t["sizeDelta"][1]))
+
+
+def walk(node):
+    yield node
+    for c in node.get("children", []):
+        yield from walk(c)
+
+
 # ---- languages and banners ----------------------------------------------------------------
 
 def language_system():
@@ -534,13 +613,14 @@ def build(manifest, with_market=True, with_events=True):
         systems["components"].append({"type": "GameManager", "updates": version_updates()})
     if with_market:
         systems["components"].append({"type": "MKT_Manager"})
+    fit_screen(canvas, avatar_obj := avatar(manifest))
     objects = [
         language_system(),
         {"name": "Main Camera", "transform": {"localPosition": [0, 0, -10]},
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 5.3,
                          "backgroundColor": "#F6EEF3FF"}]},
         systems,
-        avatar(manifest),
+        avatar_obj,
         backend(),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         canvas,
