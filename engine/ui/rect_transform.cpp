@@ -306,6 +306,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
       .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
       .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
       .ReadOnly("rect", &RectTransform::rect)
+      .ReadOnly("worldRect", &RectTransform::worldRect)
       .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors);
 }
 
