@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,10 @@ TEST(DressupScreen, DressUndoRedoSaveAndBuy) {
   EXPECT_NE(db.str().find("\"count\":310.0"), std::string::npos);
 
   engine::Texture shot, reference;
+  // scripts/update-screen-references rewrites the picture after a change of the screen's look.
+  if (std::getenv("DRESSUP_UPDATE_REFERENCES"))
+    std::filesystem::copy_file(data / "shot.png", DRESSUP_SOURCE_DIR "/avatar/testdata/dressup_reference.png",
+                               std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(shot.LoadImage(ReadFile(data / "shot.png")));
   ASSERT_TRUE(reference.LoadImage(ReadFile(DRESSUP_SOURCE_DIR "/avatar/testdata/dressup_reference.png")));
   ASSERT_EQ(shot.width(), reference.width());
