@@ -6,7 +6,9 @@
 #include "engine/ui/box_layout_group.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/image.h"
 #include "engine/ui/orientation_layout.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/testing/ui_fixture.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_rect_fitter.h"
@@ -96,6 +98,29 @@ TEST_F(LayoutDirectionTest, RowsRunFromTheRightAndDraggedObjectsStayWherePut) {
   UiSystem::UpdateLayout();
   EXPECT_NEAR(rt->position().x, 250, 0.01f);
   EXPECT_NEAR(rt->position().y, 260, 0.01f);
+}
+
+TEST_F(LayoutDirectionTest, SideScrollingListsStartAtTheRightAndScrollTowardsTheirEnd) {
+  GameObject* view = Box("View", nullptr, {0, 0, 200, 100});
+  view->AddComponent<Image>();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  GameObject* content = Box("Content", view, {0, 0, 1000, 100});
+  auto* crt = AsRect(*content);
+  scroll->content = crt;
+  scroll->vertical = false;
+  scroll->movementType = MovementType::Clamped;
+  UiSystem::SetLayoutDirection(LayoutDirection::RightToLeft);
+  Frame();
+  const Rect v = AsRect(*view)->worldRect();
+  ASSERT_NEAR(crt->worldRect().xMax(), v.xMax(), 0.01f) << "the list's start is at the right";
+  scroll->SetVelocity({-5000, 0});  // past the start: held at the edge
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(crt->worldRect().xMax(), v.xMax(), 0.5f);
+  scroll->SetVelocity({5000, 0});  // towards the end, which lies to the left
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_GT(crt->worldRect().xMax(), v.xMax() + 300);
+  for (int i = 0; i < 600; ++i) Frame();
+  EXPECT_NEAR(crt->worldRect().x, v.x, 0.5f) << "stops with the list's end at the view's left edge";
 }
 
 TEST_F(LayoutDirectionTest, LabelsSwapStartAndEndAlignment) {

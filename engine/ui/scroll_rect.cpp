@@ -18,6 +18,16 @@ RectTransform* ScrollRect::View() const {
   return AsRect(transform());
 }
 
+namespace {
+// Scrolling works where the pointer moves, in the placed frame: under right-to-left layout the
+// content's stored x runs the other way (rect_transform.h).
+Vector2 Placed(const RectTransform& c) {
+  Vector2 p = c.anchoredPosition();
+  if (c.mirrored()) p.x = -p.x;
+  return p;
+}
+}  // namespace
+
 Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   Vector2 offset;
   RectTransform* c = content.get();
@@ -31,7 +41,7 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     float vMin = axis == 0 ? view.x : view.y, vSize = axis == 0 ? view.width : view.height;
     float cMin = (axis == 0 ? lp.x + cr.x : lp.y + cr.y) + (axis == 0 ? delta.x : delta.y);
     float cSize = axis == 0 ? cr.width : cr.height;
-    float pivot = axis == 0 ? c->pivot().x : c->pivot().y;
+    float pivot = axis == 0 ? (c->mirrored() ? 1 - c->pivot().x : c->pivot().x) : c->pivot().y;
     if (cSize < vSize) {
       // Smaller than the view: keep it where its pivot would put a view-sized content.
       cMin -= (vSize - cSize) * pivot;
@@ -49,9 +59,10 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
 void ScrollRect::SetContentPosition(Vector2 p) {
   RectTransform* c = content.get();
   if (!c) return;
-  Vector2 cur = c->anchoredPosition();
+  Vector2 cur = Placed(*c);
   if (!horizontal) p.x = cur.x;
   if (!vertical) p.y = cur.y;
+  if (c->mirrored()) p.x = -p.x;
   c->SetAnchoredPosition(p);
 }
 
@@ -78,7 +89,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   Vector2 local;
   if (!v->ScreenPointToLocalPoint(e.position, local)) return;
   pointerStart_ = local;
-  contentStart_ = content->anchoredPosition();
+  contentStart_ = Placed(*content);
   dragging_ = true;
 }
 
@@ -89,7 +100,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   Vector2 local;
   if (!v->ScreenPointToLocalPoint(e.position, local)) return;
   Vector2 pos = contentStart_ + (local - pointerStart_);
-  Vector2 offset = CalculateOffset(pos - c->anchoredPosition());
+  Vector2 offset = CalculateOffset(pos - Placed(*c));
   pos = pos + offset;
   if (movementType == MovementType::Elastic) {
     Rect view = v->rect();
@@ -110,8 +121,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
   d.y = -d.y;  // wheel up shows what is above: the content moves down
   if (vertical && !horizontal && std::fabs(d.x) > std::fabs(d.y)) d.y = d.x;
   if (horizontal && !vertical && std::fabs(d.y) > std::fabs(d.x)) d.x = d.y;
-  Vector2 pos = c->anchoredPosition() + d * scrollSensitivity;
-  if (movementType == MovementType::Clamped) pos = pos + CalculateOffset(pos - c->anchoredPosition());
+  Vector2 pos = Placed(*c) + d * scrollSensitivity;
+  if (movementType == MovementType::Clamped) pos = pos + CalculateOffset(pos - Placed(*c));
   SetContentPosition(pos);
 }
 
@@ -121,7 +132,7 @@ void ScrollRect::LateUpdate() {
   const float dt = static_cast<float>(Time::unscaledDeltaTime());
   if (dt <= 0) return;
   Vector2 offset = CalculateOffset();
-  Vector2 pos = c->anchoredPosition();
+  Vector2 pos = Placed(*c);
   if (!dragging_ && (offset != Vector2{} || velocity_ != Vector2{})) {
     for (int axis = 0; axis < 2; ++axis) {
       float& v = axis == 0 ? velocity_.x : velocity_.y;
@@ -141,7 +152,7 @@ void ScrollRect::LateUpdate() {
       }
     }
     if (movementType == MovementType::Clamped) {
-      Vector2 o = CalculateOffset(pos - c->anchoredPosition());
+      Vector2 o = CalculateOffset(pos - Placed(*c));
       pos = pos + o;
       if (o.x != 0) velocity_.x = 0;
       if (o.y != 0) velocity_.y = 0;
@@ -149,11 +160,11 @@ void ScrollRect::LateUpdate() {
     SetContentPosition(pos);
   }
   if (dragging_ && inertia) {
-    Vector2 now = c->anchoredPosition();
+    Vector2 now = Placed(*c);
     Vector2 v = (now - prevPosition_) * (1 / dt);
     velocity_ = velocity_ + (v - velocity_) * std::min(1.0f, dt * 10);
   }
-  prevPosition_ = c->anchoredPosition();
+  prevPosition_ = Placed(*c);
 }
 
 void ScrollRect::OnDisable() {
