@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the dress-up scene, assets/scenes/dressup.json, from the art manifest.
 
-Layout for a 1280x720 screen: the avatar drawn by sprite renderers in the middle (one
+Layout written for a 1280x720 canvas (fit_screen makes it fit every screen, portrait phones
+included): the avatar drawn by sprite renderers in the middle (one
 selector per part and depth, in draw order, each with one child per look), the chosen look's
 name under her feet; on the left the category tabs (the open one marked) and, per tab, a
 scrolling grid of part buttons in one labelled section per part, with a scroll thumb; each
