@@ -14,6 +14,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/orientation_layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/world_rect_fitter.h"
 
 namespace engine {
 
@@ -105,6 +106,7 @@ void UiSystem::UpdateLayout() {
     UiLayoutPass::Process(*rt, false);
   }
   s.processing.clear();
+  WorldRectFitter::AfterLayout();
 }
 
 void UiSystem::Install(Scene& scene) {

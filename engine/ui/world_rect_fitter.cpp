@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -30,11 +30,28 @@ bool WorldRectFitter::Fit() {
   return true;
 }
 
-void WorldRectFitter::LateUpdate() {
+namespace {
+std::vector<WorldRectFitter*>& Enabled() {
+  static auto* v = new std::vector<WorldRectFitter*>;  // layout may run while statics go
+  return *v;
+}
+}  // namespace
+
+void WorldRectFitter::AfterLayout() {
+  for (WorldRectFitter* f : Enabled()) f->Refit();
+}
+
+void WorldRectFitter::OnEnable() {
+  if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+  last_ = {0, 0, -1, -1};
+  if (RectTransform* rt = target.get()) rt->SetDirty();  // a layout pass, then the first fit
+}
+
+void WorldRectFitter::OnDisable() { std::erase(Enabled(), this); }
+
+void WorldRectFitter::Refit() {
   RectTransform* rt = target.get();
   if (!rt) return;
-  // The layout of this frame's changes, so the figure moves with its panel, not a frame late.
-  UiSystem::UpdateLayout();
   const Rect r = rt->worldRect();
   if (r == last_ && Screen::width() == lastScreenW_ && Screen::height() == lastScreenH_) return;
   if (Fit()) {
