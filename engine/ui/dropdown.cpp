@@ -76,7 +76,11 @@ void Dropdown::Show() {
   }
   GameObject* root = &canvas->gameObject();
   const TypeInfo& rt = TypeInfoOf<RectTransform>();
-  const Rect r = self->worldRect();
+  // The list goes on the root canvas, in its units (a scaled canvas's are not pixels), hanging
+  // below the dropdown from its start corner (the right one under right-to-left layout).
+  const Rect px = self->worldRect();
+  const float k = canvas->rectTransform()->worldScale();
+  const Rect r{px.x, px.y, px.width / k, px.height / k};
   const float rowH = itemHeight > 0 ? itemHeight : std::max(20.0f, r.height);
   const int n = static_cast<int>(options.size());
   if (n > 1000) Log::Warning(gameObject().name() + ": a Dropdown with " + std::to_string(n) + " options opens slowly");
@@ -102,7 +106,7 @@ void Dropdown::Show() {
   lrt->SetAnchorMax({0, 0});
   lrt->SetPivot({0, 1});
   lrt->SetSizeDelta({r.width, listH});
-  lrt->SetAnchoredPosition({r.x, r.y});
+  lrt->SetPosition({lrt->mirrored() ? px.xMax() : px.x, px.y, 0});
   list->AddComponent<Image>()->SetColor({1, 1, 1, 1});
   list->AddComponent<RectMask2D>();
   GameObject* content = GameObject::Create("Content", list, rt);

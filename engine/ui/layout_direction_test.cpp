@@ -6,6 +6,7 @@
 #include "engine/ui/box_layout_group.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/orientation_layout.h"
 #include "engine/ui/scroll_rect.h"
@@ -121,6 +122,32 @@ TEST_F(LayoutDirectionTest, SideScrollingListsStartAtTheRightAndScrollTowardsThe
   EXPECT_GT(crt->worldRect().xMax(), v.xMax() + 300);
   for (int i = 0; i < 600; ++i) Frame();
   EXPECT_NEAR(crt->worldRect().x, v.x, 0.5f) << "stops with the list's end at the view's left edge";
+}
+
+TEST_F(LayoutDirectionTest, DropdownListsHangBelowTheirDropdownOnScaledAndMirroredCanvases) {
+  auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = {400, 300};  // 800x600: two pixels a unit
+  GameObject* o = Box("Dropdown", nullptr, {20, 200, 100, 20});
+  o->AddComponent<Image>();
+  auto* dd = o->AddComponent<Dropdown>();
+  dd->options = {"One", "Two", "Three"};
+  for (auto dir : {LayoutDirection::LeftToRight, LayoutDirection::RightToLeft}) {
+    UiSystem::SetLayoutDirection(dir);
+    UiSystem::UpdateLayout();
+    const Rect d = AsRect(*o)->worldRect();
+    dd->Show();
+    UiSystem::UpdateLayout();
+    GameObject* list = scene().Find("Canvas/Dropdown List");
+    ASSERT_TRUE(list);
+    const Rect l = AsRect(*list)->worldRect();
+    const char* what = dir == LayoutDirection::RightToLeft ? "right to left" : "left to right";
+    EXPECT_NEAR(l.x, d.x, 0.01f) << what;
+    EXPECT_NEAR(l.width, d.width, 0.01f) << what;
+    EXPECT_NEAR(l.yMax(), d.y, 0.01f) << what;
+    EXPECT_NEAR(l.height, 3 * d.height, 0.01f) << what << ": three rows as high as the dropdown";
+    dd->Hide();
+    Frame();
+  }
 }
 
 TEST_F(LayoutDirectionTest, LabelsSwapStartAndEndAlignment) {
