@@ -166,14 +166,11 @@ void ExpectFits(const Screen& s, FitCase c, float designSave = 0) {
   if (designSave > 0) EXPECT_NEAR(s.Rect("Canvas/Right/Save").h, designSave * scale, 0.5f) << what;
 }
 
-TEST(DressupScreen, FitsPhonesAndWindowsInBothOrientations) {
-  // The layout's own sizes first: they give the design heights the others scale from.
-  const FitCase cases[] = {{1280, 720, 0}, {720, 1280, 0}, {1920, 1080, 0}, {1080, 1920, 0},
-                           {1000, 600, 0}, {800, 700, 0},  {1280, 720, kArabic}, {1080, 1920, kArabic}};
-  float designSave[2] = {0, 0};  // landscape, portrait
+// The first case is the layout's own size: it gives the design heights the others scale from.
+void ExpectAllFit(std::initializer_list<FitCase> cases) {
+  float design = 0;
   for (const auto& c : cases) {
     Screen s = RunScreen(c.w, c.h, c.lang, "fit-" + std::to_string(c.w) + "x" + std::to_string(c.h) + "-" + std::to_string(c.lang));
-    float& design = designSave[c.h > c.w];
     if (design == 0) {
       design = s.Rect("Canvas/Right/Save").h;
       EXPECT_GT(design, 30) << "a Save button a finger can hit";
@@ -181,6 +178,12 @@ TEST(DressupScreen, FitsPhonesAndWindowsInBothOrientations) {
     ExpectFits(s, c, design);
   }
 }
+
+TEST(DressupScreen, FitsLandscapeWindowsAndPhones) {
+  ExpectAllFit({{1280, 720, 0}, {1920, 1080, 0}, {1000, 600, 0}, {800, 700, 0}, {1280, 720, kArabic}});
+}
+
+TEST(DressupScreen, FitsPhonesHeldUpright) { ExpectAllFit({{720, 1280, 0}, {1080, 1920, 0}, {1080, 1920, kArabic}}); }
 
 TEST(DressupScreen, ResizingToDegenerateSizesFallsBackAndComesBack) {
   // A window dragged to a sliver, then to a wall's size, then back: the game keeps going, says
@@ -221,10 +224,9 @@ void Half(const engine::Texture& t, engine::Texture& r) {
   r.SetPixels(w, h, std::move(out));
 }
 
-TEST(DressupScreen, LooksLikeTheReferencePictures) {
+void ExpectLooksLikeReferences(std::initializer_list<FitCase> cases) {
   engine::RegisterRenderTypes();
   const bool update = std::getenv("DRESSUP_UPDATE_REFERENCES") != nullptr;
-  const FitCase cases[] = {{1280, 720, 0}, {1920, 1080, 0}, {720, 1280, 0}, {1080, 1920, 0}, {1280, 720, kArabic}, {720, 1280, kArabic}};
   for (const auto& c : cases) {
     const std::string name =
         "dressup-" + std::to_string(c.w) + "x" + std::to_string(c.h) + (c.lang == kArabic ? "-ar" : "");
@@ -263,6 +265,14 @@ TEST(DressupScreen, LooksLikeTheReferencePictures) {
     EXPECT_LT(off, a.size() / 4 / 100) << name << ": " << off << " of " << a.size() / 4
                                        << " pixels differ (more than 1%); the picture is " << shot;
   }
+}
+
+TEST(DressupScreen, LandscapeLooksLikeTheReferencePictures) {
+  ExpectLooksLikeReferences({{1280, 720, 0}, {1920, 1080, 0}, {1280, 720, kArabic}});
+}
+
+TEST(DressupScreen, UprightLooksLikeTheReferencePictures) {
+  ExpectLooksLikeReferences({{720, 1280, 0}, {1080, 1920, 0}, {720, 1280, kArabic}});
 }
 
 }  // namespace
