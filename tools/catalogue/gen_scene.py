@@ -431,15 +431,12 @@ def fit_screen(canvas, avatar_obj):
     n = len(tab_objs)
     for i, t in enumerate(tab_objs):
         t["transform"] = rect((0, 1 - (i + 1) / n), (0, 1 - i / n), (TAB_W / 2, 0), (TAB_W - 6, -6))
-    # Grids take as many columns as the panel's width holds, and their height from their rows.
+    # The grids keep their columns (the sections below one another are stacked by their row
+    # counts); on a wider panel the columns sit in the middle.
     for node in walk(left):
         for c in node.get("components", []):
-            if c.get("type") == "GridLayoutGroup" and c.get("constraint") == "FixedColumnCount":
-                c["constraint"] = "Flexible"
-                c.pop("constraintCount", None)
-                c["childAlignment"] = "UpperCenter"  # the spare width on both sides
-                if not any(k.get("type") == "ContentSizeFitter" for k in node["components"]):
-                    node["components"].append({"type": "ContentSizeFitter", "verticalFit": "PreferredSize"})
+            if c.get("type") == "GridLayoutGroup":
+                c["childAlignment"] = "UpperCenter"
     # The avatar is drawn in the world; it follows its area of the layout.
     land, port = avatar_area_places()
     area = {"name": "AvatarArea", "transform": land, "components": [port]}
