@@ -173,6 +173,13 @@ InstancePtr ItemOfProduct(const Market& market, const ProductPtr& product) {
   return nullptr;
 }
 
+// The currency stack a deal names: the player's own. A player who holds none of it yet can
+// still sell for it: stacks are matched by type, so the market's stack names the currency.
+InstancePtr Purse(Inventory& player, Market& market, const MKT_ItemType& currency, bool selling) {
+  InstancePtr own = player.GetItem(currency);
+  return own || !selling ? own : market.GetItem(currency);
+}
+
 float StockCount(const InstancePtr& item) {
   auto c = AsCountable(item);
   return c ? c->count : 1;
@@ -272,7 +279,7 @@ void MKT_ExchangePanel::Set(const std::string& text) {
   }
   bool accept = false;
   if (market && to && item && p && p->currency && (sell ? p->priceForGet >= 0 : p->price >= 0)) {
-    InstancePtr purse = to->GetItem(*p->currency);
+    InstancePtr purse = Purse(*to, *market, *p->currency, sell);
     accept = sell ? market->CanSell(ItemRequest(item, n), *to, ItemRequest(purse, total))
                   : market->CanBuy(ItemRequest(item, n), *to, ItemRequest(purse, total));
   }
@@ -309,7 +316,7 @@ void MKT_ExchangePanel::DoExchange() {
     FireBullet("MessageBoxWarning " + Quoted("Choose a count between 1 and " + CountText(MaxCount())));
     return;
   }
-  ItemRequest currency(to->GetItem(*p->currency), TotalFor(n));
+  ItemRequest currency(Purse(*to, *market, *p->currency, sell), TotalFor(n));
   if (sell) {
     // Another screen may have taken the item away since the panel opened.
     bool held = item->IsCountable() ? to->Count(*item->type) >= n : to->Exist(item.get());

@@ -51,8 +51,18 @@ void BroadcastReflesh(const engine::GameObject& from) {
   if (engine::GameObject* canvas = CanvasObjectOf(from)) engine::BroadcastMessage(*canvas, "Reflesh");
 }
 
+namespace {
+void SendToShown(engine::GameObject& o, const engine::Value& arg) {
+  engine::SendMessage(o, "RefleshItem", arg);
+  for (const auto& c : o.children())
+    if (c->activeSelf()) SendToShown(*c, arg);
+}
+}  // namespace
+
 void BroadcastItem(engine::GameObject& o, const InstancePtr& item) {
-  engine::BroadcastMessage(o, "RefleshItem", engine::BoxShared(item));
+  // By own flags, not by shown-in-hierarchy: a list refreshed from its OnEnable fills its
+  // entries before the engine has marked the rest of the tree as shown.
+  SendToShown(o, engine::BoxShared(item));
 }
 
 engine::Text* TextAt(const engine::GameObject& root, std::string_view path) {
