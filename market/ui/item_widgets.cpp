@@ -93,7 +93,7 @@ void InventoryInfo_ItemCount::Reflesh() {
 }
 void InventoryInfo_ItemCount::Reflect(engine::TypeBuilder<InventoryInfo_ItemCount>& t) {
   t.Field("inventoryName", &InventoryInfo_ItemCount::inventoryName)
-      .Field("type", &InventoryInfo_ItemCount::itemType)
+      .Field("itemType", &InventoryInfo_ItemCount::itemType)
       .Method("Reflesh", &InventoryInfo_ItemCount::Reflesh);
 }
 

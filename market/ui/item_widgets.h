@@ -62,7 +62,8 @@ class InventoryInfo_ItemCount : public engine::Component {
   DRESSUP_COMPONENT(InventoryInfo_ItemCount, engine::Component)
  public:
   std::string inventoryName = "Inventory";
-  engine::Handle<MKT_Item> itemType;  // "type" in scene data (type() names the class)
+  // "itemType" in scene data: "type" there names the component class.
+  engine::Handle<MKT_Item> itemType;
   void OnEnable() override;
   void Reflesh();
   static void Reflect(engine::TypeBuilder<InventoryInfo_ItemCount>& t);

@@ -265,6 +265,16 @@ void MKT_ExchangePanel::Reflesh() {
   Set(CountText(minValue));
   SetLabel(gameObject(), fromPath, MKT_Manager::Translate(market->name));
   SetLabel(gameObject(), toPath, to ? MKT_Manager::Translate(to->name) : std::string());
+  // Without the confirm button the player would not know why: say it when money is short.
+  PricePtr p = CurrentPrice();
+  if (!sell && to && p && p->currency && p->price >= 0 && !Shown(acceptPath) &&
+      to->Count(*p->currency) < TotalFor(minValue))
+    FireBullet("MessageBoxWarning " + Quoted("You cannot afford this"));
+}
+
+bool MKT_ExchangePanel::Shown(const std::string& path) const {
+  engine::GameObject* o = gameObject().Find(path);
+  return o && o->activeSelf();
 }
 
 void MKT_ExchangePanel::Set(const std::string& text) {

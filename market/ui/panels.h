@@ -126,6 +126,9 @@ class MKT_ExchangePanel : public MKT_CountPanel {
   float TotalFor(float n) const;
 
   static void Reflect(engine::TypeBuilder<MKT_ExchangePanel>& t);
+
+ private:
+  bool Shown(const std::string& path) const;
 };
 
 class MKT_AddCartPanel : public MKT_CountPanel {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
@@ -84,10 +85,21 @@ void SetShown(const engine::GameObject& root, std::string_view path, bool shown)
   if (engine::GameObject* o = root.Find(path)) o->SetActive(shown);
 }
 
+namespace {
+// Looks a sprite up once per name: a missing picture is said once, not on every refresh.
+engine::Sprite* SpriteNamed(const std::string& name) {
+  static std::set<std::string> missing;
+  if (name.empty() || missing.count(name)) return nullptr;
+  engine::Sprite* s = engine::Assets::Load<engine::Sprite>(name);
+  if (!s) missing.insert(name);
+  return s;
+}
+}  // namespace
+
 void ShowSprite(engine::Image* image, const std::string& name) {
   if (!image) return;
-  engine::Sprite* s = engine::Assets::Load<engine::Sprite>(name);
-  if (!s && name != "default-item-icon") s = engine::Assets::Load<engine::Sprite>("default-item-icon");
+  engine::Sprite* s = SpriteNamed(name);
+  if (!s && name != "default-item-icon") s = SpriteNamed("default-item-icon");
   image->SetSprite(s);
 }
 

@@ -86,7 +86,10 @@ def main():
                           "inventoryController": {"asset": "AvatarInventoryController"}}],
          "markets": [{"name": "Market", "market": {"asset": "MarketStock"},
                       "inventoryController": {"asset": "AvatarInventoryController"},
-                      "marketController": {"asset": "AvatarMarketController"}}]},
+                      "marketController": {"asset": "AvatarMarketController"}}],
+         # The shop's equipment set; its slots and white lists are written by gen_shop.py.
+         "equipments": [{"name": "Outfit", "equipments": {"asset": "OutfitEquipment"},
+                         "equipmentController": {"asset": "OutfitEquipmentController"}}]},
     ]})
 
 
