@@ -121,7 +121,7 @@ def entry(name, with_price, with_remove=False, draggable=True, width=96, height=
         obj("Icon", rect((0.5, 1), (0.5, 1), (0, -36), (60, 60)),
             [image(raycast=False), {"type": "ItemInfo_Icon"}]),
         obj("Name", rect((0, 0), (1, 0), (0, 34), (-6, 20)), [text("", 13), {"type": "ItemInfo_NameHeader"}]),
-        obj("Count", rect((1, 1), (1, 1), (-14, -12), (28, 20)), [text("", 13)]),
+        obj("Count", rect((1, 1), (1, 1), (-14, -12), (28, 20)), [text("", 13), {"type": "ItemInfo_Count"}]),
     ]
     if with_price:
         children += [
