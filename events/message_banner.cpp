@@ -15,28 +15,35 @@ ListenerState MessageBanner::OnFire(const std::string& event_name) {
   bool ours = false;
   for (const char* k : kKinds) ours = ours || event_name == k;
   if (!ours) return ListenerState::PASS;
-  std::string text;
+  // The first argument is the message; the rest (a market's name, say) is its detail. They
+  // go to two labels so that each is a whole row of the translation table.
+  std::string text, detail;
   if (GameManager* hub = GameManager::Instance()) {
     auto it = hub->last_event_parameters.find(event_name);
     if (it != hub->last_event_parameters.end())
       for (std::size_t i = 1; i < it->second.size(); ++i) {
-        if (it->second[i].empty()) continue;
-        text += (text.empty() ? "" : ": ") + it->second[i];
+        if (i == 1) text = it->second[i];
+        else if (!it->second[i].empty()) detail += (detail.empty() ? "" : " ") + it->second[i];
       }
   }
-  Show(event_name, text);
+  Show(event_name, text, detail);
   return ListenerState::PASS;  // others may hear it too
 }
 
-void MessageBanner::Show(const std::string& kind, const std::string& text) {
+void MessageBanner::Show(const std::string& kind, const std::string& text, const std::string& detail) {
   lastKind = kind;
   lastText = text;
+  lastDetail = detail;
   engine::GameObject* box = gameObject().Find(boxPath);
   if (!box) return;
   if (auto* img = box->GetComponent<engine::Image>())
     img->SetColor(kind == "MessageBoxError" ? errorColor : kind == "MessageBoxWarning" ? warningColor : successColor);
   if (engine::GameObject* label = gameObject().Find(textPath))
     if (auto* t = label->GetComponent<engine::Text>()) t->SetText(text);
+  if (engine::GameObject* label = gameObject().Find(detailPath)) {
+    label->SetActive(!detail.empty());
+    if (auto* t = label->GetComponent<engine::Text>()) t->SetText(detail);
+  }
   box->SetActive(true);
   unsigned mine = ++shown_;
   Invoke(seconds, [this, mine] {
@@ -51,13 +58,15 @@ void MessageBanner::Hide() {
 void MessageBanner::Reflect(engine::TypeBuilder<MessageBanner>& t) {
   t.Field("boxPath", &MessageBanner::boxPath)
       .Field("textPath", &MessageBanner::textPath)
+      .Field("detailPath", &MessageBanner::detailPath)
       .Field("seconds", &MessageBanner::seconds)
       .Field("successColor", &MessageBanner::successColor)
       .Field("warningColor", &MessageBanner::warningColor)
       .Field("errorColor", &MessageBanner::errorColor)
       .Field("lastKind", &MessageBanner::lastKind)
       .Field("lastText", &MessageBanner::lastText)
-      .Method("Show", &MessageBanner::Show)
+      .Field("lastDetail", &MessageBanner::lastDetail)
+      .Method("Show", &MessageBanner::ShowText)
       .Method("Hide", &MessageBanner::Hide);
 }
 

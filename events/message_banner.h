@@ -19,6 +19,7 @@ class MessageBanner : public GameEventListener {
  public:
   std::string boxPath = "Box";
   std::string textPath = "Box/Text";
+  std::string detailPath = "Box/Detail";
   float seconds = 3;
   engine::Color successColor{0.79f, 0.95f, 0.84f, 0.95f};
   engine::Color warningColor{1.0f, 0.89f, 0.65f, 0.95f};
@@ -26,9 +27,12 @@ class MessageBanner : public GameEventListener {
   // The kind and text of the last message shown ("" before the first).
   std::string lastKind;
   std::string lastText;
+  std::string lastDetail;
 
   ListenerState OnFire(const std::string& event_name) override;
-  void Show(const std::string& kind, const std::string& text);
+  void Show(const std::string& kind, const std::string& text, const std::string& detail = "");
+  // One-argument form for event lists: a success message.
+  void ShowText(const std::string& text) { Show("MessageBoxSuccess", text); }
   void Hide();
 
   static void Reflect(engine::TypeBuilder<MessageBanner>& t);

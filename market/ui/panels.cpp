@@ -323,7 +323,7 @@ void MKT_ExchangePanel::DoExchange() {
     return;
   }
   if (n < 1 || n > MaxCount()) {
-    FireBullet("MessageBoxWarning " + Quoted("Choose a count between 1 and " + CountText(MaxCount())));
+    FireBullet("MessageBoxWarning " + Quoted("The count is out of range"));
     return;
   }
   ItemRequest currency(Purse(*to, *market, *p->currency, sell), TotalFor(n));
