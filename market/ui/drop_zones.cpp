@@ -1,6 +1,8 @@
 #include "market/ui/drop_zones.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -242,23 +244,66 @@ void MKT_InventoryDropZone::Reflesh() {
     return;
   }
   engine::GameObject& list = targetObject();
-  DestroyChildrenNamed(list, "Item");
-  int made = 0;
+  // An entry that still shows the same instance at the same id is kept: a refresh after one
+  // change clones only what changed, so big inventories stay cheap to show. Entries this
+  // zone did not make (or that moved away or are going) are not reused.
+  std::unordered_map<int, std::size_t> byId;
+  byId.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& k = entries_[i];
+    if (k.object && k.object->parent() == &list && !k.object->IsBeingDestroyed() && k.object->activeSelf())
+      byId.emplace(k.id, i);
+  }
+  std::vector<Entry> kept;
+  kept.reserve(entries_.size() + 1);
+  clonedOnLastRefresh = 0;
   if (prototype) {
     for (int id : inv->GetPositions()) {
       InstancePtr item = inv->GetAtPosition(id);
       if (!item || AnyFilters(filters, item)) continue;
-      engine::GameObject* e = scene().Instantiate(*prototype, &list);
-      e->setName("Item" + std::to_string(id));
-      e->SetActive(true);
-      BroadcastItem(*e, item);
-      engine::Handle<MKT_InventoryDropZone> self(this);
-      OnTap(*e, [self, id] {
-        if (self) self->Tap(id);
-      });
-      ++made;
+      engine::GameObject* e = nullptr;
+      if (auto it = byId.find(id); it != byId.end() && entries_[it->second].item == item.get()) {
+        e = entries_[it->second].object.get();
+        // A unique item is the same as before; a stack's count may have changed.
+        if (item->IsCountable()) BroadcastItem(*e, item);
+      } else {
+        e = scene().Instantiate(*prototype, &list);
+        e->setName("Item" + std::to_string(id));
+        e->SetActive(true);
+        BroadcastItem(*e, item);
+        engine::Handle<MKT_InventoryDropZone> self(this);
+        OnTap(*e, [self, id] {
+          if (self) self->Tap(id);
+        });
+        ++clonedOnLastRefresh;
+      }
+      kept.push_back({id, engine::Handle<engine::GameObject>(e), item.get()});
     }
   }
+  // Everything else named as an entry goes: old entries, and entries made elsewhere.
+  std::unordered_set<const engine::GameObject*> keep;
+  keep.reserve(kept.size());
+  for (const Entry& k : kept) keep.insert(k.object.get());
+  for (const auto& c : list.children())
+    if (!keep.count(c.get()) && c->name().rfind("Item", 0) == 0) scene().Destroy(c.get());
+  std::vector<engine::GameObject*> order;
+  order.reserve(kept.size());
+  for (const Entry& k : kept) order.push_back(k.object.get());
+  entries_ = std::move(kept);
+  const int made = static_cast<int>(order.size());
+  // Put the entries in the inventory's order, moving them only when it differs.
+  std::size_t k = 0;
+  bool inOrder = true;
+  for (const auto& c : list.children()) {
+    if (c->name().rfind("Item", 0) != 0 || c->IsBeingDestroyed()) continue;
+    if (k >= order.size() || c.get() != order[k]) {
+      inOrder = false;
+      break;
+    }
+    ++k;
+  }
+  if (!inOrder || k != order.size())
+    for (engine::GameObject* e : order) e->SetAsLastSibling();
   if (empty) empty->SetActive(made == 0);
 }
 
@@ -603,8 +648,8 @@ void MKT_CartDropZone::Reflesh() {
       e->SetActive(true);
       std::string icon = line->currency.item ? IconProperty(line->currency.item->type.get()) : std::string();
       if (const MKT_PropertyValue* v = line->currency.item ? line->currency.item->GetValue("icon") : nullptr;
-          v && !v->stringValue.empty())
-        icon = v->stringValue;
+          v && !v->stringValue().empty())
+        icon = v->stringValue();
       if (!icon.empty()) ShowSprite(ImageAt(*e, price_imagePath), icon);
       SetLabel(*e, price_countPath, CountText(line->currency.count));
       BroadcastItem(*e, line->product.item);

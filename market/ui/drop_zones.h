@@ -117,10 +117,19 @@ class MKT_InventoryDropZone : public DropZone {
   void RemoveFilter(MKT_Filter* filter);
   void ClearFilters();
 
+  // How many entries the last Reflesh() had to make (the others were kept).
+  int clonedOnLastRefresh = 0;
+
   static void Reflect(engine::TypeBuilder<MKT_InventoryDropZone>& t);
 
  private:
   void Tap(int id);
+  struct Entry {
+    int id;
+    engine::Handle<engine::GameObject> object;
+    const MKT_ItemInstance* item;
+  };
+  std::vector<Entry> entries_;  // what the last refresh showed, in order
 };
 
 class MKT_MarketDropZone : public DropZone {

@@ -63,6 +63,25 @@ TEST_F(DropZonesTest, ListsShowTheModelAndTheirEmptyMarker) {
   EXPECT_FALSE(empty->activeSelf());
 }
 
+TEST_F(DropZonesTest, ARefreshAfterOneChangeKeepsTheOtherEntries) {
+  for (const char* n : {"A1", "B2", "C3"}) player->Add(One(Item(n)));
+  auto apples = Stack(Item("Apple", true), 2);
+  player->Add(apples);
+  BuildScreen();
+  std::vector<engine::Handle<engine::GameObject>> before;
+  for (std::size_t i = 0; i < 4; ++i) before.emplace_back(EntryAt(invZone, i));
+  player->Add(One(Item("D4")));
+  player->Increase(ItemRequest(apples, 3));
+  invZone->Reflesh();
+  Settle();
+  EXPECT_EQ(invZone->clonedOnLastRefresh, 1);
+  ASSERT_EQ(Names(invZone).size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(before[i]) << i;
+  engine::GameObject* stack = Entry(invZone, before[3] ? before[3]->name() : "");
+  ASSERT_NE(stack, nullptr);
+  EXPECT_EQ(LabelText(*stack, "Name"), "Apple");
+}
+
 TEST_F(DropZonesTest, MarketEntriesCountUniquesOfANormalProductAndDropSoldOnes) {
   MKT_Item* hat = Item("Hat");
   MKT_Item* bag = Item("Bag");

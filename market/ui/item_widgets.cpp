@@ -18,11 +18,11 @@ void ItemInfo_NameHeader::Reflect(engine::TypeBuilder<ItemInfo_NameHeader>& t) {
 
 void ItemInfo_Description::RefleshItem(InstancePtr item) {
   const MKT_PropertyValue* v = item ? item->GetValue("description") : nullptr;
-  if (!v || v->stringValue.empty()) {
+  if (!v || v->stringValue().empty()) {
     gameObject().SetActive(false);
     return;
   }
-  if (auto* t = GetComponent<engine::Text>()) t->SetText(MKT_Manager::Translate(v->stringValue));
+  if (auto* t = GetComponent<engine::Text>()) t->SetText(MKT_Manager::Translate(v->stringValue()));
 }
 void ItemInfo_Description::Reflect(engine::TypeBuilder<ItemInfo_Description>& t) {
   t.Method("RefleshItem", &ItemInfo_Description::RefleshItem);
@@ -40,7 +40,7 @@ void ItemInfo_ImageColor::RefleshItem(InstancePtr item) {
   auto* img = GetComponent<engine::Image>();
   if (!img) return;
   const MKT_PropertyValue* v = item ? item->GetValue(colorProperty) : nullptr;
-  img->SetColor(v && v->type == MKT_PropertyKind::COLOR ? v->colorValue : engine::Color{1, 1, 1, 1});
+  img->SetColor(v && v->type == MKT_PropertyKind::COLOR ? v->colorValue() : engine::Color{1, 1, 1, 1});
 }
 void ItemInfo_ImageColor::Reflect(engine::TypeBuilder<ItemInfo_ImageColor>& t) {
   t.Field("colorProperty", &ItemInfo_ImageColor::colorProperty).Method("RefleshItem", &ItemInfo_ImageColor::RefleshItem);
@@ -58,7 +58,7 @@ void ItemInfo_Count::Reflect(engine::TypeBuilder<ItemInfo_Count>& t) {
 
 void ItemInfo_Boolean::RefleshItem(InstancePtr item) {
   const MKT_PropertyValue* p = item ? item->GetValue(property) : nullptr;
-  bool v = p && p->hasBoolean && p->boolValue;
+  bool v = p && p->boolValue();  // false without a boolean
   SetShown(gameObject(), trueChild, v);
   SetShown(gameObject(), falseChild, !v);
 }

@@ -206,7 +206,7 @@ void MKT_MarketInventoryMenu::Remove() {
   int k = static_cast<int>(it - products.begin());
   // Display positions are product indices: drop this one and close the gap it leaves.
   std::vector<int> order = m->GetProductPositions();
-  products.erase(it);
+  products.erase_at(static_cast<std::size_t>(k));
   std::vector<int> shifted;
   for (int i : order)
     if (i != k) shifted.push_back(i > k ? i - 1 : i);

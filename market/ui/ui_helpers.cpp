@@ -107,13 +107,13 @@ namespace {
 std::string StringProperty(const MKT_ItemInstance* item, const char* key) {
   if (!item) return {};
   const MKT_PropertyValue* v = item->GetValue(key);
-  return v ? v->stringValue : std::string();
+  return v ? v->stringValue() : std::string();
 }
 std::string StringProperty(const MKT_ItemType* type, const char* key) {
   MKT_Item* d = type ? type->item() : nullptr;
   if (!d) return {};
   PropertyPtr p = d->GetProperty(key);
-  return p ? p->value.stringValue : std::string();
+  return p ? p->value.stringValue() : std::string();
 }
 }  // namespace
 
