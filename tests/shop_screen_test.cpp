@@ -179,7 +179,8 @@ TEST(Shop, EquipIntoAnOccupiedSlotThenTakeItOff) {
 
 TEST(Shop, AReorderedInventoryKeepsItsOrderAfterARestart) {
   const std::string content = std::string(kInventory) + "/Viewport/Content/";
-  Played r = Play("order", "drag " + content + "Item-1 " + content + "Item-4\nframes 1\nfind Draggable\nframes 1900\n");
+  Played r = Play("order", "drag " + content + "Item-1 " + content + "Item-4\nframes 1\nfind Draggable\n"
+                  "call Systems GameManager.SaveDatabase\n");
   ASSERT_EQ(r.code, 0) << r.out;
   auto before = Under(r, content);
   ASSERT_EQ(before.size(), 10u);
@@ -207,6 +208,29 @@ TEST(Shop, ARefusalForLackOfCoinsIsShownInTheBanner) {
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_FALSE(r.dumps[0]["activeSelf"].get<bool>()) << "no confirm button";
   EXPECT_TRUE(r.dumps[2]["activeSelf"].get<bool>()) << "the banner box is shown";
+}
+
+TEST(Shop, ItemsDraggedOntoTheStockEditorMoveIntoTheMarket) {
+  const std::string editor = "Canvas/Panels/StockEditor/Stock";
+  Played r = Play("transfer",
+                  "click Canvas/TopBar/Settings\nframes 1\n"
+                  "echo before\nfind ItemInfo_NameHeader\n"
+                  "drag Canvas/Inventory/List/Viewport/Content/Item-1 " + editor + "\nframes 1\n"
+                  "echo after\nfind ItemInfo_NameHeader\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto count = [&](const std::string& marker, const std::string& prefix) {
+    std::size_t n = 0;
+    bool in = false;
+    for (const auto& f : r.finds) {
+      if (f.rfind("#", 0) == 0) in = f == "#" + marker;
+      else if (in && f.rfind(prefix, 0) == 0) ++n;
+    }
+    return n;
+  };
+  const std::string stock = editor + "/Viewport/Content/";
+  EXPECT_EQ(count("before", std::string(kInventory)), 10u);
+  EXPECT_EQ(count("after", std::string(kInventory)), 9u);
+  EXPECT_EQ(count("after", stock), count("before", stock) + 1);
 }
 
 TEST(Shop, BackLeadsToTheDressUpScreen) {
