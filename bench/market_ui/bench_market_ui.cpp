@@ -60,15 +60,15 @@ GameObject* Box(const std::string& name, GameObject* parent, float x, float y, f
   return o;
 }
 
-// One inventory list of `n` unique items on an 800x600 canvas (entries of 8 px, so a
-// thousand fit the screen width and all of them are drawn).
+// One inventory list of `n` unique items on an 800x600 canvas, in a row of 8-pixel entries
+// (the first hundred on screen).
 struct Screen {
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<engine::ScopedScene> scoped;
   std::shared_ptr<InventoryDefault> player;
   MKT_InventoryDropZone* zone = nullptr;
 
-  explicit Screen(int n, float entryWidth = 0.8f) {
+  explicit Screen(int n, float entryWidth = 8) {
     scene = std::make_unique<engine::Scene>("bench");
     scoped = std::make_unique<engine::ScopedScene>(*scene);
     Loom::DB::Database::instance = std::make_shared<Loom::DB::Database>();
@@ -163,15 +163,23 @@ void BM_RefreshInventoryListFromScratch(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshInventoryListFromScratch)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Presses on an entry and moves the pointer far enough for a drag to begin.
+// Presses on an entry and moves the pointer far enough for a drag to begin, through the
+// event system as the frame's pointer phase does.
+engine::EventSystem* Events() { return engine::Scene::Current()->FindObjectsOfType<engine::EventSystem>().front(); }
+
 void StartDrag(Screen& s) {
   GameObject* first = s.zone->targetObject().child(0);
+  engine::UiSystem::UpdateLayout();
   engine::Vector2 at = engine::UiAutomation::ScreenCenter(*first);
-  engine::Input::Sink().OnMouseMove(at);
-  engine::Input::Sink().OnMouseButton(0, true, at);
+  Events()->ProcessPointer({engine::PointerSample::Move, -1, 0, at});
+  Events()->ProcessPointer({engine::PointerSample::Down, -1, 0, at});
+  Events()->ProcessPointer({engine::PointerSample::Move, -1, 0, {at.x + 30, at.y}});
   s.scene->Tick(1.0 / 60);
-  engine::Input::Sink().OnMouseMove({at.x + 30, at.y});
-  s.scene->Tick(1.0 / 60);
+}
+
+void Hover(float x, float y) {
+  engine::UiSystem::UpdateLayout();
+  Events()->ProcessPointer({engine::PointerSample::Move, -1, 0, {x, y}});
 }
 
 void BM_DragFrame(benchmark::State& state) {
@@ -179,12 +187,22 @@ void BM_DragFrame(benchmark::State& state) {
   Screen s(1000);
   StartDrag(s);
   float x = 40;
+  long moves = 0;
+  engine::GameObject* gap = s.zone->targetObject().Find("Placeholder");
+  int at = gap ? gap->GetSiblingIndex() : -1;
   for (auto _ : state) {
     // Back and forth over the list: the gap moves every frame.
     x = x > 760 ? 40 : x + 7;
-    engine::Input::Sink().OnMouseMove({x, 300});
+    Hover(x, 300);
     s.scene->Tick(1.0 / 60);
+    if (gap) {
+      int now = gap->GetSiblingIndex();
+      moves += now != at;
+      at = now;
+    }
   }
+  // Proof that a drag was under way: the gap exists and moved in most frames.
+  state.counters["gap_moves/frame"] = static_cast<double>(moves) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
 
@@ -195,7 +213,7 @@ void BM_StillFrame(benchmark::State& state) {
   for (auto _ : state) {
     // The pointer moves too (hovering), but nothing is dragged.
     x = x > 760 ? 40 : x + 7;
-    engine::Input::Sink().OnMouseMove({x, 500});
+    Hover(x, 500);
     s.scene->Tick(1.0 / 60);
   }
 }

@@ -27,8 +27,6 @@ engine::CanvasGroup* GroupOf(engine::GameObject& o) {
   return g ? g : o.AddComponent<engine::CanvasGroup>();
 }
 
-float WorldX(const engine::GameObject& o) { return o.transform().position().x; }
-
 void DestroyChildrenNamed(engine::GameObject& parent, std::string_view prefix) {
   for (const auto& c : parent.children())
     if (c->name().rfind(prefix, 0) == 0) parent.scene().Destroy(c.get());
@@ -108,11 +106,20 @@ void Draggable::OnDrag(engine::PointerEventData& e) {
   transform().SetPosition({e.position.x, e.position.y, 0});
   if (!placeholder || !placeholderParent) return;
   if (placeholder->parent() != placeholderParent.get()) placeholder->SetParent(placeholderParent.get(), false);
-  std::vector<float> xs;
+  // Compared in the list's own space: the children's local positions are what the layout
+  // wrote, so no world position has to be worked out per child on every pointer move.
+  const float pointerX = placeholderParent->transform().InverseTransformPoint({e.position.x, e.position.y, 0}).x;
+  std::vector<float>& xs = xs_;
+  xs.clear();
   xs.reserve(placeholderParent->childCount());
-  for (const auto& c : placeholderParent->children()) xs.push_back(WorldX(*c));
-  int now = placeholder->GetSiblingIndex();
-  placeholder->SetSiblingIndex(GapIndexFor(xs, e.position.x, now));
+  int now = -1;
+  for (const auto& c : placeholderParent->children()) {
+    if (c.get() == placeholder.get()) now = static_cast<int>(xs.size());
+    xs.push_back(c->transform().localPosition().x);
+  }
+  const int next = GapIndexFor(xs, pointerX, now);
+  // An unchanged index leaves the list alone, so its layout stays as it is.
+  if (next != now) placeholder->SetSiblingIndex(next);
 }
 
 void Draggable::OnEndDrag(engine::PointerEventData& e) {

@@ -47,6 +47,7 @@ class Draggable : public engine::Component,
 
  private:
   bool dragging_ = false;
+  std::vector<float> xs_;  // scratch for the gap's index, kept between pointer moves
 };
 
 // An entry that always snaps back: a copy holds its place during the drag.
