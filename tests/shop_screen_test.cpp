@@ -201,7 +201,7 @@ TEST(Shop, ARefusalForLackOfCoinsIsShownInTheBanner) {
                "dump Canvas/MessageBanner/Box\n" + Balances());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.Label("Canvas/TopBar/Coins/Count"), "190");  // only the first was bought
-  const nlohmann::json* banner = r.Component("Canvas/MessageBanner", "Loom.GMES.MessageBanner");
+  const nlohmann::json* banner = r.Component("Canvas/MessageBanner", "Loom.GMES.MessageBoxBanner");
   ASSERT_NE(banner, nullptr) << r.out;
   EXPECT_EQ((*banner)["lastKind"], "MessageBoxWarning");
   EXPECT_EQ((*banner)["lastText"], "You cannot afford this");

@@ -388,7 +388,7 @@ def canvas():
 
 
 def message_banner():
-    return obj("MessageBanner", fill(), [{"type": "MessageBanner", "seconds": 3}], [
+    return obj("MessageBanner", fill(), [{"type": "Loom.GMES.MessageBoxBanner", "seconds": 3}], [
         obj("Box", rect((0.5, 1), (0.5, 1), (0, -100), (560, 64)), [image("#C9F2D6F2", raycast=False)],
             [obj("Text", rect((0, 0.35), (1, 1), (0, 0), (-20, 0)), [text("", 20)]),
              obj("Detail", rect((0, 0), (1, 0.4), (0, 0), (-20, 0)), [text("", 15)], active=False)],

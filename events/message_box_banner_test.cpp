@@ -1,6 +1,6 @@
 // The message strip: the packaged template shows each kind of message with its words and
 // colour, hides itself after its seconds, and a newer message keeps the strip up.
-#include "events/message_banner.h"
+#include "events/message_box_banner.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class MessageBannerTest : public testing::HubTest {
     engine::GameObject* t = engine::Assets::LoadTemplate("MessageBanner");
     ASSERT_NE(t, nullptr);
     banner_ = scene().Instantiate(*t, canvas);
-    ASSERT_NE(banner_->GetComponent<MessageBanner>(), nullptr);
+    ASSERT_NE(banner_->GetComponent<MessageBoxBanner>(), nullptr);
   }
   engine::GameObject* Box() const { return banner_->Find("Box"); }
   std::string Label(const char* path) const { return banner_->Find(path)->GetComponent<engine::Text>()->text(); }
@@ -34,7 +34,7 @@ class MessageBannerTest : public testing::HubTest {
 };
 
 TEST_F(MessageBannerTest, EachKindShowsItsWordsAndColour) {
-  auto* b = banner_->GetComponent<MessageBanner>();
+  auto* b = banner_->GetComponent<MessageBoxBanner>();
   struct Case {
     const char* bullet;
     const char* text;

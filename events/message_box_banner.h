@@ -1,8 +1,8 @@
-// MessageBanner: the strip that tells the player how an action went. It hears the bullets
+// MessageBoxBanner: the strip that tells the player how an action went. It hears the bullets
 // "MessageBoxSuccess 'text' ['more']", "MessageBoxWarning ..." and "MessageBoxError ...",
 // shows their words in its box tinted by kind, and hides the box `seconds` later (a new
 // message restarts the wait). The box lets the pointer through, so it never hides a control.
-// Place the template assets/templates/MessageBanner.json on a screen's canvas.
+// Place the template assets/templates/MessageBoxBanner.json on a screen's canvas.
 #pragma once
 
 #include <string>
@@ -13,8 +13,8 @@
 
 namespace Loom::GMES {
 
-class MessageBanner : public GameEventListener {
-  DRESSUP_COMPONENT(MessageBanner, GameEventListener)
+class MessageBoxBanner : public GameEventListener {
+  DRESSUP_COMPONENT(MessageBoxBanner, GameEventListener)
 
  public:
   std::string boxPath = "Box";
@@ -35,7 +35,7 @@ class MessageBanner : public GameEventListener {
   void ShowText(const std::string& text) { Show("MessageBoxSuccess", text); }
   void Hide();
 
-  static void Reflect(engine::TypeBuilder<MessageBanner>& t);
+  static void Reflect(engine::TypeBuilder<MessageBoxBanner>& t);
 
  private:
   unsigned shown_ = 0;  // counts messages, so an old hide timer leaves a newer one alone

@@ -1,4 +1,4 @@
-#include "events/message_banner.h"
+#include "events/message_box_banner.h"
 
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kKinds[] = {"MessageBoxSuccess", "MessageBoxWarning", "MessageBoxError"};
 }
 
-ListenerState MessageBanner::OnFire(const std::string& event_name) {
+ListenerState MessageBoxBanner::OnFire(const std::string& event_name) {
   bool ours = false;
   for (const char* k : kKinds) ours = ours || event_name == k;
   if (!ours) return ListenerState::PASS;
@@ -30,7 +30,7 @@ ListenerState MessageBanner::OnFire(const std::string& event_name) {
   return ListenerState::PASS;  // others may hear it too
 }
 
-void MessageBanner::Show(const std::string& kind, const std::string& text, const std::string& detail) {
+void MessageBoxBanner::Show(const std::string& kind, const std::string& text, const std::string& detail) {
   lastKind = kind;
   lastText = text;
   lastDetail = detail;
@@ -51,23 +51,23 @@ void MessageBanner::Show(const std::string& kind, const std::string& text, const
   });
 }
 
-void MessageBanner::Hide() {
+void MessageBoxBanner::Hide() {
   if (engine::GameObject* box = gameObject().Find(boxPath)) box->SetActive(false);
 }
 
-void MessageBanner::Reflect(engine::TypeBuilder<MessageBanner>& t) {
-  t.Field("boxPath", &MessageBanner::boxPath)
-      .Field("textPath", &MessageBanner::textPath)
-      .Field("detailPath", &MessageBanner::detailPath)
-      .Field("seconds", &MessageBanner::seconds)
-      .Field("successColor", &MessageBanner::successColor)
-      .Field("warningColor", &MessageBanner::warningColor)
-      .Field("errorColor", &MessageBanner::errorColor)
-      .Field("lastKind", &MessageBanner::lastKind)
-      .Field("lastText", &MessageBanner::lastText)
-      .Field("lastDetail", &MessageBanner::lastDetail)
-      .Method("Show", &MessageBanner::ShowText)
-      .Method("Hide", &MessageBanner::Hide);
+void MessageBoxBanner::Reflect(engine::TypeBuilder<MessageBoxBanner>& t) {
+  t.Field("boxPath", &MessageBoxBanner::boxPath)
+      .Field("textPath", &MessageBoxBanner::textPath)
+      .Field("detailPath", &MessageBoxBanner::detailPath)
+      .Field("seconds", &MessageBoxBanner::seconds)
+      .Field("successColor", &MessageBoxBanner::successColor)
+      .Field("warningColor", &MessageBoxBanner::warningColor)
+      .Field("errorColor", &MessageBoxBanner::errorColor)
+      .Field("lastKind", &MessageBoxBanner::lastKind)
+      .Field("lastText", &MessageBoxBanner::lastText)
+      .Field("lastDetail", &MessageBoxBanner::lastDetail)
+      .Method("Show", &MessageBoxBanner::ShowText)
+      .Method("Hide", &MessageBoxBanner::Hide);
 }
 
 }  // namespace Loom::GMES
