@@ -25,6 +25,9 @@
 #if DRESSUP_HAVE_MARKET
 #include "market/register_types.h"
 #endif
+#if DRESSUP_HAVE_MARKET_UI
+#include "market/ui/register_types.h"
+#endif
 #if DRESSUP_HAVE_AVATAR
 #include "avatar/register_types.h"
 #endif
@@ -65,6 +68,9 @@ void RegisterAllTypes() {
 #endif
 #if DRESSUP_HAVE_MARKET
   Loom::MKT::RegisterMarketTypes();
+#endif
+#if DRESSUP_HAVE_MARKET_UI
+  Loom::MKT::RegisterMarketUiTypes();
 #endif
 #if DRESSUP_HAVE_AVATAR
   Loom::Avatar::RegisterAvatarTypes();

@@ -15,6 +15,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/register_types.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_switch.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folder.h"
 #if DRESSUP_HAVE_UI
@@ -33,6 +34,20 @@ namespace dressup {
 
 namespace {
 constexpr double kStep = 1.0 / 60.0;
+
+// Carries out a scene switch a button asked for during the last frame. False when the new
+// scene does not load (the error is logged).
+bool SwitchIfAsked(engine::Scene& scene) {
+  auto next = engine::SceneSwitch::TakeRequest();
+  if (!next) return true;
+  try {
+    engine::SceneSwitch::Switch(scene, *next);
+    return true;
+  } catch (const engine::SceneError& e) {
+    engine::Log::Error(e.what());
+    return false;
+  }
+}
 std::mutex outMutex;
 }  // namespace
 
@@ -91,8 +106,12 @@ int Run(const Options& options) {
       engine::Log::Unsubscribe(sub);
       return 2;
     }
-    ScriptContext ctx{scene, [&scene](int n) {
-                        for (int i = 0; i < n; ++i) scene.Tick(kStep);
+    bool switchFailed = false;
+    ScriptContext ctx{scene, [&scene, &switchFailed](int n) {
+                        for (int i = 0; i < n && !switchFailed; ++i) {
+                          scene.Tick(kStep);
+                          switchFailed = !SwitchIfAsked(scene);
+                        }
                       }};
     if (!options.script.empty()) {
       ScriptCommands commands = AllCommands();
@@ -119,6 +138,7 @@ int Run(const Options& options) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         scene.Tick(std::min(dt, 0.1));
+        if (!SwitchIfAsked(scene)) break;
         auto spent = std::chrono::steady_clock::now() - now;
         auto frame = std::chrono::microseconds(16667);
         if (spent < frame && !std::getenv("DRESSUP_UNCAPPED")) std::this_thread::sleep_for(frame - spent);
@@ -129,6 +149,7 @@ int Run(const Options& options) {
     } else if (code == 0 && !ctx.quit) {
       ctx.runFrames(options.frames.value_or(options.script.empty() ? 60 : 0));
     }
+    if (switchFailed) code = 2;
     scene.SendApplicationQuit();
   }
   engine::Log::Unsubscribe(sub);

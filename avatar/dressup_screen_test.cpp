@@ -70,7 +70,7 @@ TEST(DressupScreen, DressUndoRedoSaveAndBuy) {
   const std::string again = RunGame(std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY +
                                     " --headless --scene dressup --script " + (data / "restart.script").string() +
                                     " --data " + data.string());
-  const auto contents = again.find("\"contents\":{\"inventory:Inventory\":[");
+  const auto contents = again.find("\"inventory:Inventory\":[");
   ASSERT_NE(contents, std::string::npos) << again.substr(0, 3000);
   const std::string inventory = again.substr(contents, again.find(']', contents) - contents);
   for (const char* held : {"\"Coin x310\"", "\"TopBlouse\"", "\"BottomSkirt\"", "\"TopTee\""})

@@ -8,6 +8,7 @@
 #include "events/paramater_saver.h"
 #ifdef DRESSUP_EVENTS_WITH_UI
 #include "events/gmes_console.h"
+#include "events/message_box_banner.h"
 #endif
 
 namespace Loom::GMES {
@@ -31,6 +32,7 @@ void RegisterEventsTypes() {
   Register<BulletWall>("Loom.GMES.BulletWall");
 #ifdef DRESSUP_EVENTS_WITH_UI
   Register<GMESCONSOLE>("Loom.GMES.GMESCONSOLE");
+  Register<MessageBoxBanner>("Loom.GMES.MessageBoxBanner");
 #endif
 }
 

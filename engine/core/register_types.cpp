@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_switch.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void RegisterCoreTypes() {
   Register<GameObject>("engine.GameObject").isGameObject = true;
   Register<Component>("engine.Component").isComponent = true;
   Register<Transform>("engine.Transform");
+  Register<SceneSwitch>("engine.SceneSwitch");
 
   TypeBuilder<Vector2>(Register<Vector2>("engine.Vector2")).Field("x", &Vector2::x).Field("y", &Vector2::y);
   TypeBuilder<Vector3>(Register<Vector3>("engine.Vector3"))

@@ -79,14 +79,19 @@ def main():
                         {"type": ref("Gem"), "count": float(cat.START_GEMS)}],
          "uniques": [{"type": ref(n)} for n in owned]},
         {"type": "Loom.MKT.MKT_Market", "name": "MarketStock",
-         "countablesAtInventory": [{"type": ref("Coin"), "count": 0.0}, {"type": ref("Gem"), "count": 0.0}],
+         # The market's own purse: it pays for what players sell back.
+         "countablesAtInventory": [{"type": ref("Coin"), "count": float(cat.MARKET_COINS)},
+                                   {"type": ref("Gem"), "count": float(cat.MARKET_GEMS)}],
          "uniqueProducts": products},
         {"type": "Loom.MKT.MKT_Registry", "name": "MarketRegistry",
          "inventories": [{"name": "Inventory", "_inventory": {"asset": "StartingInventory"},
                           "inventoryController": {"asset": "AvatarInventoryController"}}],
          "markets": [{"name": "Market", "market": {"asset": "MarketStock"},
                       "inventoryController": {"asset": "AvatarInventoryController"},
-                      "marketController": {"asset": "AvatarMarketController"}}]},
+                      "marketController": {"asset": "AvatarMarketController"}}],
+         # The shop's equipment set; its slots and white lists are written by gen_shop.py.
+         "equipments": [{"name": "Outfit", "equipments": {"asset": "OutfitEquipment"},
+                         "equipmentController": {"asset": "OutfitEquipmentController"}}]},
     ]})
 
 

@@ -1,0 +1,281 @@
+// The shop as a player uses it, through the built game: real pointer drags and clicks from the
+// runner's script, the scene file as shipped, and the save in a data folder. Each case starts
+// from a fresh data folder (a new player: 500 coins, 20 gems) unless it says otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/register_types.h"
+#include "engine/render/register_types.h"
+#include "engine/render/texture.h"
+#include "engine/testing/game_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Product indices in the shipped market (assets/data/avatar/market_setup.json): the three bags,
+// shown by the "Bags" tab.
+constexpr const char* kTote = "Canvas/Market/List/Viewport/Content/Product48";     // 50 coins
+constexpr const char* kClutch = "Canvas/Market/List/Viewport/Content/Product49";   // 60 coins
+constexpr const char* kCross = "Canvas/Market/List/Viewport/Content/Product50";    // 5 gems
+constexpr const char* kInventory = "Canvas/Inventory/List";
+constexpr const char* kBag = "Canvas/Equipment/Bag";
+
+fs::path DataDir(const std::string& name) {
+  return fs::temp_directory_path() / ("dressup-shop-" + std::to_string(getpid())) / name;
+}
+
+struct Played {
+  int code = -1;
+  std::string out;
+  std::vector<nlohmann::json> dumps;
+  std::vector<std::string> finds;
+
+  // The text of the label dumped at `path` (the last dump of it).
+  std::string Label(const std::string& path) const {
+    for (auto it = dumps.rbegin(); it != dumps.rend(); ++it) {
+      if ((*it)["path"] != path) continue;
+      for (const auto& c : (*it)["components"])
+        if (c["type"] == "engine.Text") return c["text"];
+    }
+    return "<not dumped>";
+  }
+  const nlohmann::json* Component(const std::string& path, const std::string& type) const {
+    for (auto it = dumps.rbegin(); it != dumps.rend(); ++it) {
+      if ((*it)["path"] != path) continue;
+      for (const auto& c : (*it)["components"])
+        if (c["type"] == type) return &c;
+    }
+    return nullptr;
+  }
+  bool Has(const std::string& s) const { return out.find(s) != std::string::npos; }
+};
+
+Played Play(const std::string& name, const std::string& script, bool fresh = true) {
+  const fs::path data = DataDir(name);
+  if (fresh) fs::remove_all(data);
+  fs::create_directories(data);
+  auto g = engine::testing::RunGameScript(DRESSUP_BINARY, "--scene shop --data " + data.string(),
+                                          "frames 3\n" + script, data / "script.txt");
+  Played r{g.code, g.out, {}, {}};
+  std::size_t at = 0;
+  while ((at = r.out.find("[dump] ", at)) != std::string::npos) {
+    std::size_t end = r.out.find('\n', at);
+    r.dumps.push_back(nlohmann::json::parse(r.out.substr(at + 7, end - at - 7)));
+    at = end;
+  }
+  // Finds in order, with the script's echo lines as "#TEXT" markers between them.
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("[find] ", 0) == 0) r.finds.push_back(line.substr(7));
+    if (line.rfind("[echo] ", 0) == 0) r.finds.push_back("#" + line.substr(7));
+  }
+  return r;
+}
+
+std::string Balances() { return "dump Canvas/TopBar/Coins/Count\ndump Canvas/TopBar/Gems/Count\n"; }
+
+std::vector<std::string> Under(const Played& r, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& f : r.finds)
+    if (f.rfind(prefix, 0) == 0) out.push_back(f.substr(prefix.size()));
+  return out;
+}
+
+TEST(Shop, BuyingByDragPaysInTheProductsCurrency) {
+  Played r = Play("buy",
+               "click Canvas/Market/Tabs/Bags\nframes 1\n"
+               "drag " + std::string(kTote) + " " + kInventory + "\nframes 1\n"
+               "click Canvas/Panels/Exchange/Accept\nframes 1\n"
+               "drag " + std::string(kCross) + " " + kInventory + "\nframes 1\n"
+               "dump Canvas/Panels/Exchange/Body/InputPrice/Text\n"
+               "dump Canvas/Panels/Exchange/Body/Price/Name\n"
+               "click Canvas/Panels/Exchange/Accept\nframes 1\n" + Balances() +
+               "find ItemInfo_NameHeader\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.Label("Canvas/Panels/Exchange/Body/InputPrice/Text"), "5");
+  EXPECT_EQ(r.Label("Canvas/Panels/Exchange/Body/Price/Name"), "Gem");
+  EXPECT_EQ(r.Label("Canvas/TopBar/Coins/Count"), "450");
+  EXPECT_EQ(r.Label("Canvas/TopBar/Gems/Count"), "15");
+  // Both bags are now listed among the player's items and gone from the market.
+  auto market = Under(r, "Canvas/Market/List/Viewport/Content/");
+  EXPECT_EQ(market, (std::vector<std::string>{"Product49/Name"})) << r.out;
+  EXPECT_EQ(Under(r, "Canvas/Inventory/List/Viewport/Content/").size(), 12u);
+}
+
+TEST(Shop, SellingByDragPaysTheBuyBackPrice) {
+  // Hair1 is the third of the starting items; the market buys it back for half its price.
+  Played r = Play("sell",
+               "drag Canvas/Inventory/List/Viewport/Content/Item-3 Canvas/Market/List\nframes 1\n"
+               "dump Canvas/Panels/Exchange/Header/Text\n"
+               "dump Canvas/Panels/Exchange/Body/InputPrice/Text\n"
+               "click Canvas/Panels/Exchange/Accept\nframes 1\n" + Balances() + "find ItemInfo_NameHeader\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.Label("Canvas/Panels/Exchange/Header/Text"), "SELL");
+  const std::string paid = r.Label("Canvas/Panels/Exchange/Body/InputPrice/Text");
+  EXPECT_EQ(r.Label("Canvas/TopBar/Coins/Count"), std::to_string(500 + std::stoi(paid)));
+  EXPECT_EQ(Under(r, "Canvas/Inventory/List/Viewport/Content/").size(), 9u);
+}
+
+TEST(Shop, TheCartCollectsProductsAndBuysThemTogether) {
+  Played r = Play("cart",
+               "click Canvas/Market/Tabs/Bags\nframes 1\n"
+               "drag " + std::string(kTote) + " Canvas/Cart/List\nframes 1\n"
+               "click Canvas/Panels/AddCart/Accept\nframes 1\n"
+               "drag " + std::string(kClutch) + " Canvas/Cart/List\nframes 1\n"
+               "click Canvas/Panels/AddCart/Accept\nframes 1\n"
+               "dump Canvas/Cart/Totals/Coin\n"
+               "find ItemInfo_NameHeader\n"
+               "screenshot cart.png\n"
+               "click Canvas/Cart/BuyAll\nframes 1\n" + Balances());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.Label("Canvas/Cart/Totals/Coin"), "110");
+  EXPECT_EQ(Under(r, "Canvas/Cart/List/Viewport/Content/").size(), 2u);
+  EXPECT_EQ(r.Label("Canvas/TopBar/Coins/Count"), "390");
+}
+
+TEST(Shop, EquipIntoAnOccupiedSlotThenTakeItOff) {
+  // A bought bag gets the next position id after the ten starting items (ids are list
+  // positions: once the tote is in the slot, the clutch has that id).
+  const std::string content = std::string(kInventory) + "/Viewport/Content/";
+  Played r = Play("equip",
+                  "click Canvas/Market/Tabs/Bags\nframes 1\n"
+                  "drag " + std::string(kTote) + " " + kInventory + "\nframes 1\n"
+                  "click Canvas/Panels/Exchange/Accept\nframes 1\n"
+                  "drag " + std::string(kClutch) + " " + kInventory + "\nframes 1\n"
+                  "click Canvas/Panels/Exchange/Accept\nframes 1\n"
+                  "drag " + content + "Item-11 " + kBag + "\nframes 1\n"
+                  "dump " + std::string(kBag) + "/Item\n"
+                  "drag " + content + "Item-11 " + kBag + "\nframes 1\n"
+                  "echo worn\nfind ItemInfo_NameHeader\n"
+                  "drag " + std::string(kBag) + "/Item " + kInventory + "\nframes 1\n"
+                  "dump " + std::string(kBag) + "/Item\n"
+                  "echo off\nfind ItemInfo_NameHeader\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0]["activeSelf"].get<bool>()) << "the slot shows the tote";
+  EXPECT_FALSE(r.dumps[1]["activeSelf"].get<bool>()) << "taken off again";
+  auto between = [&](const std::string& from, const std::string& to) {
+    std::vector<std::string> names;
+    bool in = false;
+    for (const auto& f : r.finds) {
+      if (f == "#" + from) in = true;
+      else if (f == "#" + to) in = false;
+      else if (in && f.rfind(content, 0) == 0) names.push_back(f.substr(content.size()));
+    }
+    return names;
+  };
+  // With the clutch in the slot the list holds eleven entries: the tote came back.
+  auto worn = between("worn", "off");
+  EXPECT_EQ(worn.size(), 11u) << r.out;
+  EXPECT_NE(std::find(worn.begin(), worn.end(), "Item-11/Name"), worn.end()) << r.out;
+  EXPECT_EQ(between("off", "").size(), 12u);
+}
+
+TEST(Shop, AReorderedInventoryKeepsItsOrderAfterARestart) {
+  const std::string content = std::string(kInventory) + "/Viewport/Content/";
+  Played r = Play("order", "drag " + content + "Item-1 " + content + "Item-4\nframes 1\nfind Draggable\n"
+                  "call Systems GameManager.SaveDatabase\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto before = Under(r, content);
+  ASSERT_EQ(before.size(), 10u);
+  EXPECT_NE(before[0], "Item-1") << "the first entry moved";
+  Played again = Play("order", "find Draggable\n", /*fresh=*/false);
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(Under(again, content), before);
+}
+
+TEST(Shop, ARefusalForLackOfCoinsIsShownInTheBanner) {
+  const std::string content = "Canvas/Market/List/Viewport/Content/";
+  Played r = Play("refuse",
+               "drag " + content + "Product1 " + kInventory + "\nframes 1\n"
+               "click Canvas/Panels/Exchange/Accept\nframes 1\n"
+               "drag " + content + "Product2 " + kInventory + "\nframes 1\n"
+               "dump Canvas/Panels/Exchange/Accept\n"
+               "dump Canvas/MessageBanner\n"
+               "dump Canvas/MessageBanner/Box\n" + Balances());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.Label("Canvas/TopBar/Coins/Count"), "190");  // only the first was bought
+  const nlohmann::json* banner = r.Component("Canvas/MessageBanner", "Loom.GMES.MessageBoxBanner");
+  ASSERT_NE(banner, nullptr) << r.out;
+  EXPECT_EQ((*banner)["lastKind"], "MessageBoxWarning");
+  EXPECT_EQ((*banner)["lastText"], "You cannot afford this");
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_FALSE(r.dumps[0]["activeSelf"].get<bool>()) << "no confirm button";
+  EXPECT_TRUE(r.dumps[2]["activeSelf"].get<bool>()) << "the banner box is shown";
+}
+
+TEST(Shop, ItemsDraggedOntoTheStockEditorMoveIntoTheMarket) {
+  const std::string editor = "Canvas/Panels/StockEditor/Stock";
+  Played r = Play("transfer",
+                  "click Canvas/TopBar/Settings\nframes 1\n"
+                  "echo before\nfind ItemInfo_NameHeader\n"
+                  "drag Canvas/Inventory/List/Viewport/Content/Item-1 " + editor + "\nframes 1\n"
+                  "echo after\nfind ItemInfo_NameHeader\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto count = [&](const std::string& marker, const std::string& prefix) {
+    std::size_t n = 0;
+    bool in = false;
+    for (const auto& f : r.finds) {
+      if (f.rfind("#", 0) == 0) in = f == "#" + marker;
+      else if (in && f.rfind(prefix, 0) == 0) ++n;
+    }
+    return n;
+  };
+  const std::string stock = editor + "/Viewport/Content/";
+  EXPECT_EQ(count("before", std::string(kInventory)), 10u);
+  EXPECT_EQ(count("after", std::string(kInventory)), 9u);
+  EXPECT_EQ(count("after", stock), count("before", stock) + 1);
+}
+
+TEST(Shop, BackLeadsToTheDressUpScreen) {
+  Played r = Play("back", "click Canvas/TopBar/Back\nframes 2\nfind GirlViewer\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("Switching to scene dressup")) << r.out;
+  EXPECT_FALSE(r.finds.empty()) << r.out;
+}
+
+// A screenshot against the committed reference, within a tolerance for font rasterising.
+void ExpectLooksLike(const fs::path& shot, const std::string& referenceName) {
+  const fs::path reference = fs::path(DRESSUP_SOURCE_DIR) / "tests/reference" / referenceName;
+  if (std::getenv("DRESSUP_UPDATE_REFERENCES")) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), {}};
+  };
+  engine::Texture got, want;
+  ASSERT_TRUE(got.LoadImage(read(shot))) << shot;
+  ASSERT_TRUE(want.LoadImage(read(reference))) << "missing reference " << reference;
+  ASSERT_EQ(got.width(), want.width());
+  ASSERT_EQ(got.height(), want.height());
+  std::size_t off = 0;
+  const auto& a = got.pixels();
+  const auto& b = want.pixels();
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+    if (d > 48) ++off;
+  }
+  EXPECT_LT(off, a.size() / 4 / 100) << off << " pixels differ (more than 1%) from " << referenceName;
+}
+
+TEST(Shop, ShopAndCartLookAsCommitted) {
+  engine::RegisterRenderTypes();
+  Played r = Play("shot", "screenshot shop.png\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ExpectLooksLike(DataDir("shot") / "shop.png", "shop.png");
+  Played c = Play("cart",
+               "click Canvas/Market/Tabs/Bags\nframes 1\n"
+               "drag " + std::string(kTote) + " Canvas/Cart/List\nframes 1\n"
+               "click Canvas/Panels/AddCart/Accept\nframes 1\n"
+               "screenshot cart.png\n");
+  ASSERT_EQ(c.code, 0) << c.out;
+  ExpectLooksLike(DataDir("cart") / "cart.png", "shop_cart.png");
+}
+
+}  // namespace
