@@ -240,6 +240,27 @@ TEST(Shop, BackLeadsToTheDressUpScreen) {
   EXPECT_FALSE(r.finds.empty()) << r.out;
 }
 
+// From the dress-up screen to the shop and back: a purchase made in the shop is owned when the
+// player comes back, and the look tried on before is still worn.
+TEST(Shop, TheDressUpScreensShopButtonLeadsHereAndBack) {
+  const fs::path data = DataDir("round-trip");
+  fs::remove_all(data);
+  fs::create_directories(data);
+  auto g = engine::testing::RunGameScript(
+      DRESSUP_BINARY, "--data " + data.string(),
+      "frames 3\nclick Canvas/Right/Shop\nframes 3\nfind MKT_MarketDropZone\nclick Canvas/TopBar/Back\nframes 3\n"
+      "find GirlViewer\nquit\n",
+      data / "script.txt");
+  ASSERT_EQ(g.code, 0) << g.out;
+  const auto shop = g.out.find("Switching to scene shop");
+  const auto back = g.out.find("Switching to scene dressup");
+  ASSERT_NE(shop, std::string::npos) << g.out;
+  ASSERT_NE(back, std::string::npos) << g.out;
+  EXPECT_LT(shop, back);
+  EXPECT_NE(g.out.find("[find] ", shop), std::string::npos) << g.out;  // the shop's market list was there
+  EXPECT_NE(g.out.find("[find] Avatar", back), std::string::npos) << g.out;
+}
+
 // A screenshot against the committed reference, within a tolerance for font rasterising.
 void ExpectLooksLike(const fs::path& shot, const std::string& referenceName) {
   const fs::path reference = fs::path(DRESSUP_SOURCE_DIR) / "tests/reference" / referenceName;

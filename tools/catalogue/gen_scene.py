@@ -355,7 +355,16 @@ def right_panel(manifest):
                "redo": {"component": "/Canvas/Right/Redo", "type": "Button"}}
     return {"name": "Right", "transform": rect((1, 0), (1, 1), (-RIGHT_W / 2, 0), (RIGHT_W, 0)),
             "components": [image("#FFF7FBE6"), history],
-            "children": [language_dropdown()] + tools + [balances(), color_hint(), color_panel(manifest)]}
+            "children": [language_dropdown()] + tools + [balances(), shop_button(), color_hint(), color_panel(manifest)]}
+
+
+def shop_button():
+    """Under the balances: the shop, where the player buys (and sells) pieces; its Back button
+    comes back here. The look and the cart are saved with the rest, so nothing is lost."""
+    b = label_button("Shop", "Shop", (0.5, 1), (0, -LANG_H - 12 - 210), (274, 48),
+                     [call("Systems", "SaveDatabase", component="GameManager"),
+                      call("Systems", "LoadScene", "shop", component="SceneSwitch")], "#FDE7B0FF")
+    return b
 
 
 # ---- backend ------------------------------------------------------------------------------
@@ -611,6 +620,7 @@ def build(manifest, with_market=True, with_events=True):
         systems["components"].append({"type": "GameManager", "updates": version_updates()})
     if with_market:
         systems["components"].append({"type": "MKT_Manager"})
+    systems["components"].append({"type": "SceneSwitch"})
     fit_screen(canvas, avatar_obj := avatar(manifest))
     objects = [
         language_system(),
