@@ -52,7 +52,9 @@ TEST_F(MessageBannerTest, EachKindShowsItsWordsAndColour) {
     EXPECT_TRUE(Box()->activeSelf());
     EXPECT_EQ(Label("Box/Text"), c.text);
     EXPECT_EQ(banner_->Find("Box/Detail")->activeSelf(), *c.detail != 0);
-    if (*c.detail) EXPECT_EQ(Label("Box/Detail"), c.detail);
+    if (*c.detail) {
+      EXPECT_EQ(Label("Box/Detail"), c.detail);
+    }
     EXPECT_EQ(Box()->GetComponent<engine::Image>()->color(), c.colour);
   }
   // Other bullets leave it alone.

@@ -154,9 +154,15 @@ TEST_F(Registry, TheDebugListShowsEveryDefinitionWhileDebugIsSet) {
   for (const auto& [name, d] : MKT_Item::All()) {
     const engine::GuiLabel& l = labels[++k];
     EXPECT_EQ(l.rect, (engine::Rect{5, 20 + 15.0f * static_cast<float>(k - 1), 100, 30})) << name;
-    if (name == "TCoin") EXPECT_EQ(l.text, "TCoin \u00a9 $");
-    if (name == "Apple") EXPECT_EQ(l.text, "Apple \u00a9");
-    if (name == "Hat") EXPECT_EQ(l.text, "Hat");
+    if (name == "TCoin") {
+      EXPECT_EQ(l.text, "TCoin \u00a9 $");
+    }
+    if (name == "Apple") {
+      EXPECT_EQ(l.text, "Apple \u00a9");
+    }
+    if (name == "Hat") {
+      EXPECT_EQ(l.text, "Hat");
+    }
   }
   engine::ImmediateGui::Clear();
 }

@@ -188,7 +188,7 @@ float StockCount(const InstancePtr& item) {
 // Moves the entry of `to` holding the item (this very instance, or for a stack the first of
 // its type) to the list position `index`.
 void PlaceAt(Inventory& to, const InstancePtr& item, int index) {
-  if (!item || item->type && item->type->IsVirtualOrCurrency()) return;
+  if (!item || (item->type && item->type->IsVirtualOrCurrency())) return;
   for (int id : to.GetPositionsAll()) {
     InstancePtr e = to.GetAtPosition(id);
     if (!e) continue;
