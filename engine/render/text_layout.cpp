@@ -207,7 +207,8 @@ class Shaper {
       else if (!TakesPreviousFace(c) || NeedsLatinFace(c)) previous = NeedsLatinFace(c) ? kLatinFace : kOwnFace;
       // Punctuation after Arabic letters stays in their run, unless the Arabic face has no
       // glyph for it (Noto Naskh has no hyphen): then that sign alone comes from the Latin face.
-      p.arabicFace[i] = previous == kArabicFace && TakesPreviousFace(c) && ArabicFaceLacks(c) ? static_cast<std::uint8_t>(kLatinFace) : previous;
+      const bool lacking = previous == kArabicFace && TakesPreviousFace(c) && ArabicFaceLacks(c);
+      p.arabicFace[i] = lacking ? static_cast<std::uint8_t>(kLatinFace) : previous;
     }
     for (FriBidiStrIndex i = 0; i < n; ++i) p.map[i] = i;
     return p;
