@@ -22,6 +22,16 @@ bool Savable(const engine::TypeDesc& d) {
   return d.kind != engine::TypeKind::Void && d.kind != engine::TypeKind::Events;
 }
 
+MemberPlan PropertyMember(const engine::PropertyInfo& p, const engine::TypeInfo& owner, const engine::TypeInfo& cls) {
+  MemberPlan m;
+  m.name = p.name;
+  m.type = p.type;
+  m.property = &p;
+  m.owner = &owner;
+  m.ownerIsSelf = &owner == &cls;
+  return m;
+}
+
 std::unique_ptr<ClassPlan> Build(const engine::TypeInfo& cls) {
   auto plan = std::make_unique<ClassPlan>();
   plan->cls = &cls;
@@ -39,13 +49,7 @@ std::unique_ptr<ClassPlan> Build(const engine::TypeInfo& cls) {
   });
   cls.ForEachProperty([&](const engine::PropertyInfo& p, const engine::TypeInfo& owner) {
     if (!p.saved || !p.get || !Savable(*p.type)) return;
-    MemberPlan m;
-    m.name = p.name;
-    m.type = p.type;
-    m.property = &p;
-    m.owner = &owner;
-    m.ownerIsSelf = &owner == &cls;
-    plan->members.push_back(std::move(m));
+    plan->members.push_back(PropertyMember(p, owner, cls));
   });
   // A derived class may hide a base member of the same name; the most-derived one wins on
   // reading, and writing keeps only that one so the text has no duplicate keys.
@@ -65,12 +69,7 @@ std::unique_ptr<ClassPlan> Build(const engine::TypeInfo& cls) {
   // name wins.
   cls.ForEachProperty([&](const engine::PropertyInfo& p, const engine::TypeInfo& owner) {
     if (p.saved || !p.readFromOlderSaves || !p.set || !Savable(*p.type) || plan->byName.count(p.name)) return;
-    MemberPlan m;
-    m.name = p.name;
-    m.type = p.type;
-    m.property = &p;
-    m.owner = &owner;
-    m.ownerIsSelf = &owner == &cls;
+    MemberPlan m = PropertyMember(p, owner, cls);
     m.mayShare = MayShare(*m.type);
     plan->olderMembers.push_back(std::move(m));
   });
