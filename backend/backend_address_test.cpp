@@ -27,7 +27,9 @@ TEST(BackendAddress, ValidAddressesAndTheirRealtimeForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.base);
     EXPECT_EQ(BackendAddress::IsValid(c.base), c.valid);
-    if (c.realtime) EXPECT_EQ(BackendAddress::RealtimeURL(c.base), c.realtime);
+    if (c.realtime) {
+      EXPECT_EQ(BackendAddress::RealtimeURL(c.base), c.realtime);
+    }
   }
 }
 
