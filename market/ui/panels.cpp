@@ -200,13 +200,28 @@ void PlaceAt(Inventory& to, const InstancePtr& item, int index) {
   }
 }
 
+// The product's price at `index`, counted round its list; nullptr without prices.
+PricePtr PriceAt(const ProductPtr& product, int index) {
+  if (!product || product->prices.empty()) return nullptr;
+  const int n = static_cast<int>(product->prices.size());
+  return product->prices[((index % n) + n) % n];
+}
+
+// Moves `index` by `step` round the product's prices; false (unchanged) without prices.
+bool StepPrice(const ProductPtr& product, int& index, int step) {
+  if (!product || product->prices.empty()) return false;
+  const int n = static_cast<int>(product->prices.size());
+  index = (((index + step) % n) + n) % n;
+  return true;
+}
 }  // namespace
 
-PricePtr MKT_ExchangePanel::CurrentPrice() const {
-  if (!product || product->prices.empty()) return nullptr;
-  int n = static_cast<int>(product->prices.size());
-  return product->prices[((priceIndex % n) + n) % n];
+void MKT_CountPanel::Rewrite(float fallback) {
+  engine::InputField* in = countInput();
+  Set(in ? in->text() : CountText(fallback));
 }
+
+PricePtr MKT_ExchangePanel::CurrentPrice() const { return PriceAt(product, priceIndex); }
 
 float MKT_ExchangePanel::TotalFor(float n) const {
   PricePtr p = CurrentPrice();
@@ -300,18 +315,11 @@ void MKT_ExchangePanel::Set(const std::string& text) {
 }
 
 void MKT_ExchangePanel::PriceNext() {
-  if (!product || product->prices.empty()) return;
-  priceIndex = (priceIndex + 1) % static_cast<int>(product->prices.size());
-  engine::InputField* in = countInput();
-  Set(in ? in->text() : CountText(minValue));
+  if (StepPrice(product, priceIndex, +1)) Rewrite(minValue);
 }
 
 void MKT_ExchangePanel::PriceBack() {
-  if (!product || product->prices.empty()) return;
-  int n = static_cast<int>(product->prices.size());
-  priceIndex = (priceIndex - 1 + n) % n;
-  engine::InputField* in = countInput();
-  Set(in ? in->text() : CountText(minValue));
+  if (StepPrice(product, priceIndex, -1)) Rewrite(minValue);
 }
 
 void MKT_ExchangePanel::DoExchange() {
@@ -385,11 +393,7 @@ void MKT_ExchangePanel::Reflect(engine::TypeBuilder<MKT_ExchangePanel>& t) {
 
 // ---- add to cart ----
 
-PricePtr MKT_AddCartPanel::CurrentPrice() const {
-  if (!product || product->prices.empty()) return nullptr;
-  int n = static_cast<int>(product->prices.size());
-  return product->prices[((priceIndex % n) + n) % n];
-}
+PricePtr MKT_AddCartPanel::CurrentPrice() const { return PriceAt(product, priceIndex); }
 
 float MKT_AddCartPanel::MaxCount() const { return item && item->IsCountable() ? StockCount(item) : 1; }
 
@@ -439,18 +443,11 @@ void MKT_AddCartPanel::Set(const std::string& text) {
 }
 
 void MKT_AddCartPanel::PriceNext() {
-  if (!product || product->prices.empty()) return;
-  priceIndex = (priceIndex + 1) % static_cast<int>(product->prices.size());
-  engine::InputField* in = countInput();
-  Set(in ? in->text() : CountText(minValue));
+  if (StepPrice(product, priceIndex, +1)) Rewrite(minValue);
 }
 
 void MKT_AddCartPanel::PriceBack() {
-  if (!product || product->prices.empty()) return;
-  int n = static_cast<int>(product->prices.size());
-  priceIndex = (priceIndex - 1 + n) % n;
-  engine::InputField* in = countInput();
-  Set(in ? in->text() : CountText(minValue));
+  if (StepPrice(product, priceIndex, -1)) Rewrite(minValue);
 }
 
 void MKT_AddCartPanel::AddToCart() {

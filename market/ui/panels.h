@@ -81,6 +81,8 @@ class MKT_CountPanel : public engine::Component {
   void ShowItem(const std::string& namePath, const std::string& imagePath, const InstancePtr& item);
   void TapShowsInfo(const std::string& path);
   void Finish();  // hide and ask the canvas to rebuild
+  // Writes the count again (after the price changed): what the input holds, else `fallback`.
+  void Rewrite(float fallback);
 };
 
 class MKT_ExchangePanel : public MKT_CountPanel {
