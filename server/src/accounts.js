@@ -7,6 +7,7 @@
 // key per sign-in; only its SHA-256 is stored, so a copy of the database gives no sessions.
 
 const crypto = require('node:crypto');
+const { EventEmitter } = require('node:events');
 const { MemoryRateLimiter, TaskLimit, Busy, RULES, keyFor } = require('./ratelimit');
 
 const SCRYPT = { N: 16384, r: 8, p: 1, keylen: 64 };
@@ -67,9 +68,25 @@ const HASHING = { concurrency: 2, queue: 64, perKey: 4 };
 
 const TOO_MANY = 'too many attempts';
 
-class Accounts {
+// Password-reset keys: typed by the player from the mail, so short and unambiguous (no 0/O, 1/I):
+// 12 characters of a 32-letter alphabet, 60 random bits; valid RESET_TTL_MS, once.
+const RESET_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
+const RESET_KEY = /^[A-HJ-NP-Z2-9]{12}$/;
+const RESET_TTL_MS = 30 * 60_000;
+
+function resetKey() {
+  const bytes = crypto.randomBytes(12);
+  let out = '';
+  for (const b of bytes) out += RESET_ALPHABET[b & 31];
+  return out;
+}
+
+// Emits "revoked" (key hash) for every login key it revokes outside a socket's own LOGOUT, so the
+// realtime side can sign out the connections using it.
+class Accounts extends EventEmitter {
   // limiter: a rate limiter (ratelimit.js) shared by every sign-in path.
   constructor(store, { dev = false, limiter = new MemoryRateLimiter(), hashing = HASHING } = {}) {
+    super();
     this.store = store;
     this.dev = dev;
     this.limiter = limiter;
@@ -206,6 +223,76 @@ class Accounts {
   async revokeKey(key) {
     return typeof key === 'string' && this.store.removeKey(hashKey(key));
   }
+
+  // Public form of _limit for the other account-related requests (search, devices...).
+  limit(pairs) {
+    return this._limit(pairs);
+  }
+
+  // The account an e-mail address belongs to, in any letter case, or undefined.
+  async accountByEmailAnyCase(email) {
+    if (typeof email !== 'string') return undefined;
+    return (await this.store.accountByEmail(email)) ||
+      this.store.sqlGet('SELECT * FROM accounts WHERE lower(email) = lower(?)', [email]);
+  }
+
+  // Makes a new reset key for the account of `email` (replacing any earlier one) and resolves to
+  // {account, key}, or to null when no account has that address.
+  async createResetKey(email) {
+    const account = await this.accountByEmailAnyCase(email);
+    if (!account || account.password === null) return null; // Google accounts have no password
+    const key = resetKey();
+    const now = Date.now();
+    await this.store.sqlTransaction(async (q) => {
+      await q.run('DELETE FROM reset_keys WHERE username = ?', [account.username]);
+      await q.run('INSERT INTO reset_keys (key_hash, username, expires, created) VALUES (?, ?, ?, ?)',
+        [hashKey(key), account.username, now + RESET_TTL_MS, now]);
+    });
+    return { account, key };
+  }
+
+  // Sets a new password with a reset key: resolves to {username} or {error}. The key is used up,
+  // and every login key of the account is revoked (each announced as "revoked").
+  async useResetKey(email, typedKey, password, address = 'unknown') {
+    if (typeof password !== 'string' || password.length < 4 || password.length > 256) {
+      return { error: 'invalid password' };
+    }
+    const key = typeof typedKey === 'string' ? typedKey.replace(/[\s-]/g, '').toUpperCase() : '';
+    const refused = { error: 'invalid or expired key' };
+    if (!RESET_KEY.test(key)) return refused;
+    const account = await this.accountByEmailAnyCase(email);
+    if (!account) return refused;
+    const found = await this.store.sqlGet(
+      'SELECT username FROM reset_keys WHERE key_hash = ? AND username = ? AND expires > ?',
+      [hashKey(key), account.username, Date.now()]);
+    if (!found) return refused;
+    const hashed = await this._hash(address, () => hashPassword(password));
+    if (hashed.error) return { error: hashed.error };
+    const revoked = await this.store.sqlTransaction(async (q) => {
+      // Used up here, inside the transaction: of two requests with one key, one wins.
+      const used = await q.run('DELETE FROM reset_keys WHERE key_hash = ? AND username = ? AND expires > ?',
+        [hashKey(key), account.username, Date.now()]);
+      if (used === 0) return null;
+      await q.run('UPDATE accounts SET password = ? WHERE username = ?', [hashed.value, account.username]);
+      const keys = await q.all('SELECT key_hash FROM login_keys WHERE username = ?', [account.username]);
+      await q.run('DELETE FROM login_keys WHERE username = ?', [account.username]);
+      await q.run('DELETE FROM reset_keys WHERE username = ?', [account.username]);
+      return keys.map((r) => r.key_hash);
+    });
+    if (revoked === null) return refused;
+    for (const h of revoked) this.emit('revoked', h);
+    return { username: account.username };
+  }
+
+  // HTTP sign-out: revokes the key and announces it. Resolves to whether it was a live key.
+  async logoutKey(key) {
+    if (typeof key !== 'string' || !/^[0-9a-f]{64}$/.test(key)) return false;
+    const deleted = await this.store.removeKey(hashKey(key));
+    if (deleted) this.emit('revoked', hashKey(key));
+    return deleted;
+  }
 }
 
-module.exports = { Accounts, hashKey, USERNAME, DEV_GOOGLE_PREFIX, TOO_MANY };
+module.exports = {
+  Accounts, hashKey, hashPassword, USERNAME, EMAIL, DEV_GOOGLE_PREFIX, TOO_MANY, RESET_KEY, RESET_TTL_MS,
+};

@@ -7,36 +7,22 @@ const express = require('express');
 const multer = require('multer');
 const hooks = require('./testhooks');
 const { mountPackages } = require('./packages');
-const { USERNAME, TOO_MANY } = require('./accounts');
+const { USERNAME } = require('./accounts');
 const { StoreUnavailable } = require('./store');
-const { clientAddress } = require('./ratelimit');
 const { allWellFormed } = require('./paths');
+const { cookies, needUser, body } = require('./store-api/common');
+const { MemoryPresence } = require('./presence');
+const { NoMail } = require('./mail');
+
+// The /store-api/ modules, one concept each; every one exports mount(app, ctx).
+const STORE_API = ['accounts', 'profiles', 'pictures', 'device'].map((m) => require(`./store-api/${m}`));
 
 const BODY_LIMIT = '1mb';
 const UPLOAD_LIMIT = 8 * 1024 * 1024;
 const MAX_MESSAGE_TEXT = 2000;
 
-function cookies(header) {
-  const out = {};
-  if (typeof header !== 'string') return out;
-  for (const part of header.split(';')) {
-    const eq = part.indexOf('=');
-    if (eq < 0) continue;
-    const name = part.slice(0, eq).trim();
-    if (name && !(name in out)) out[name] = part.slice(eq + 1).trim();
-  }
-  return out;
-}
-
-// The status of a refused account request: 429 (with Retry-After) for a rate limit or an
-// address with too many sign-ins in progress, 503 when hashing is saturated, else 400.
-function statusOf({ error, limited }, res) {
-  if (limited) res.set('Retry-After', String(Math.max(1, Math.ceil(limited.retryAfterMs / 1000))));
-  if (limited || error === TOO_MANY) return 429;
-  return error === 'server busy' ? 503 : 400;
-}
-
-function createApp({ store, accounts, testMode, log, hanging, packages }) {
+function createApp({ store, accounts, testMode, log, hanging, packages, presence = new MemoryPresence(),
+  mail = new NoMail(), relations = null }) {
   const app = express();
   app.disable('x-powered-by');
   app.set('query parser', 'simple');
@@ -63,54 +49,10 @@ function createApp({ store, accounts, testMode, log, hanging, packages }) {
       next(e);
     }
   });
-  const needUser = (req, res, next) => (req.user ? next() : res.status(401).json({ error: 'not signed in' }));
-  const body = (req) => (req.body && typeof req.body === 'object' && !Array.isArray(req.body) ? req.body : {});
-
   app.get('/health', (req, res) => res.json({ ok: true }));
 
-  // Status only; the game shows the (translated) body of a failure, so failures are short texts.
-  app.post('/store-api/auth/register', async (req, res, next) => {
-    try {
-      const { email, username, password, name } = body(req);
-      const from = clientAddress(req.socket.remoteAddress);
-      const bad = await accounts.register({ email, username, password, name }, from);
-      if (bad) {
-        if (!bad.limited) log('register refused:', bad.error, 'from', from);
-        else if (bad.limited.first) log(`register limit reached (${bad.limited.rule}) from ${from}`);
-        return res.status(statusOf(bad, res)).type('text/plain').send(bad.error);
-      }
-      log('registered', username);
-      res.type('text/plain').send('registered');
-    } catch (e) {
-      next(e);
-    }
-  });
-
-  // Google sign-in: the whole reply text is taken as the login key unless it contains "error",
-  // so success is the bare key and every failure says "error".
-  app.post('/store-api/auth/google', async (req, res) => {
-    const r = await accounts.devGoogle(body(req).token);
-    if (r.error) return res.status(400).json({ error: r.error });
-    log('google sign-in', r.username);
-    res.type('text/plain').send(r.key);
-  });
-
-  app.post(['/store-api/auth/resetpassword/send', '/store-api/auth/resetpassword/reset'], async (req, res, next) => {
-    try {
-      const from = clientAddress(req.socket.remoteAddress);
-      const limited = await accounts.resetLimit(body(req).email, from);
-      if (limited) {
-        if (limited.first) log(`password reset limit reached (${limited.rule}) from ${from}`);
-        return res.status(statusOf({ error: TOO_MANY, limited }, res)).json({ error: TOO_MANY });
-      }
-      res.status(501).json({ error: 'password reset is not available yet' });
-    } catch (e) {
-      next(e);
-    }
-  });
-
-  // Which account the cookie signs in (used by tests and tools).
-  app.get('/store-api/auth/session', needUser, (req, res) => res.json({ username: req.user }));
+  const ctx = { store, accounts, presence, mail, relations, log, needUser, body, testMode };
+  for (const m of STORE_API) m.mount(app, ctx);
 
   // Messages from a to b live at /messages/a/b/<id>; the listeners of both users see them.
   app.post('/store-api/client/message/send', needUser, async (req, res) => {

@@ -4,7 +4,7 @@
 //
 //   node src/index.js [--port 8080] [--host 127.0.0.1] [--data DIR | --data :memory: | --store postgres://...]
 //                     [--redis redis://...] [--max-user-nodes N] [--pool N] [--packages DIR] [--dev] [--test-mode]
-//                     [--log-reads]
+//                     [--log-reads] [--mail-dir DIR]
 //
 // Prints "listening on PORT" on stdout once ready; logs go to stderr. Exit codes: 2 bad options,
 // 3 the database cannot be reached or migrated, 4 Redis cannot be reached.
@@ -19,6 +19,9 @@ const { MemoryRateLimiter } = require('./ratelimit');
 const { RedisRateLimiter } = require('./ratelimit-redis');
 const { attachRealtime } = require('./realtime');
 const { createApp } = require('./http');
+const { MemoryPresence, RedisPresence } = require('./presence');
+const { FolderMail, NoMail } = require('./mail');
+const os = require('node:os');
 const { log } = require('./log');
 
 const MAX_MESSAGE_BYTES = 1_000_000;
@@ -50,6 +53,7 @@ function parseArgs(argv) {
     else if (a === '--dev') o.dev = true;
     else if (a === '--test-mode') o.testMode = true;
     else if (a === '--log-reads') o.logReads = true;
+    else if (a === '--mail-dir') o.mailDir = value();
     else throw new Error(`unknown option ${a}`);
   }
   if (o.store && !/^postgres(ql)?:\/\//.test(o.store)) throw new Error('--store takes a postgres:// URL');
@@ -70,6 +74,15 @@ async function seed(store) {
     active: true,
     settings: { last_db_version: 1 },
   });
+}
+
+// Where mail is written instead of sent: --mail-dir, else in development and test mode the
+// folder "mail" of the data folder (of the temporary folder for :memory: and PostgreSQL).
+function mailFolder(options) {
+  if (options.mailDir) return path.resolve(options.mailDir);
+  if (!options.dev && !options.testMode) return null;
+  if (!options.store && options.data !== ':memory:') return path.resolve(options.data, 'mail');
+  return path.join(os.tmpdir(), `dressup-mail-${process.pid}`);
 }
 
 class StartError extends Error {
@@ -124,8 +137,24 @@ async function start(options) {
     }
   }
   const accounts = new Accounts(store, { dev: options.dev, limiter });
+  let presence = new MemoryPresence();
+  if (options.redis) {
+    presence = new RedisPresence(options.redis, { log, prefix: `${clusterName(options)}:` });
+    try {
+      await presence.connect();
+    } catch (e) {
+      await presence.close();
+      await limiter.close?.();
+      await store.close();
+      throw new StartError(`cannot reach Redis at ${options.redis}: ${e.message}`, 4);
+    }
+  }
+  const mailDir = mailFolder(options);
+  const mail = mailDir ? new FolderMail(mailDir) : new NoMail();
+  if (mailDir) log(`mail folder ${mailDir}`);
   const hanging = new Set();
-  const app = createApp({ store, accounts, testMode: options.testMode, log, hanging, packages: options.packages });
+  const app = createApp({ store, accounts, testMode: options.testMode, log, hanging, packages: options.packages,
+    presence, mail });
   const server = http.createServer(app);
   const io = new Server(server, {
     allowEIO3: true,
@@ -141,7 +170,7 @@ async function start(options) {
       throw new StartError(`cannot reach Redis at ${options.redis}: ${e.message}`, 4);
     }
   }
-  attachRealtime(io, { store, accounts, testMode: options.testMode, log, logReads: options.logReads, cluster });
+  attachRealtime(io, { store, accounts, testMode: options.testMode, log, logReads: options.logReads, cluster, presence });
 
   let closing = false;
   const stop = () => {
@@ -154,6 +183,7 @@ async function start(options) {
       await Promise.resolve(store.close()).catch(() => {});
       if (cluster) await cluster.close().catch(() => {});
       if (limiter.close) await limiter.close().catch(() => {});
+      await presence.close().catch(() => {});
       process.exit(0);
     });
     server.closeAllConnections?.();

@@ -41,7 +41,7 @@ const fail = (text) => [{ error: text }];
 
 const ROOM = 'L';
 
-function attachRealtime(io, { store, accounts, testMode, log, logReads = false, cluster = null }) {
+function attachRealtime(io, { store, accounts, testMode, log, logReads = false, cluster = null, presence = null }) {
   const byKey = new Map(); // key hash -> sockets signed in with that key
   const listenRooms = new Map(); // room name -> segs, for the rooms this node's sockets are in
   const rooms = io.of('/').adapter.rooms;
@@ -68,6 +68,7 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false, 
       byKey.get(h).delete(socket);
       if (byKey.get(h).size === 0) byKey.delete(h);
     }
+    if (presence && socket.data.user) presence.signedOut(socket.data.user);
     socket.data.user = null;
     socket.data.key = null;
     socket.data.keyHash = null;
@@ -78,6 +79,7 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false, 
     if (socket.data.user && socket.data.user !== user) dropListeners(socket);
     unbind(socket);
     socket.data.user = user;
+    if (presence) presence.signedIn(user);
     socket.data.key = key;
     socket.data.keyHash = hashKey(key);
     if (!byKey.has(socket.data.keyHash)) byKey.set(socket.data.keyHash, new Set());
@@ -340,6 +342,12 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false, 
   store.onChange((change) => {
     enqueue(change);
     if (cluster) cluster.publish(change);
+  });
+  // Keys revoked over HTTP (sign-out, password reset) sign out the connections using them, here
+  // and on the other nodes.
+  accounts.on?.('revoked', (keyHash) => {
+    signOutKey(keyHash);
+    if (cluster) cluster.publishRevoked(keyHash);
   });
   if (cluster) {
     cluster.onRemote(enqueue);

@@ -262,6 +262,64 @@ class PgStore extends Store {
   async removeKey(keyHash) {
     return (await this._q('DELETE FROM login_keys WHERE key_hash = $1', [keyHash])).rowCount > 0;
   }
+
+  // ---- the tables beside the tree ("?" placeholders, as on SQLite) ----------------------------
+
+  static _ops(query) {
+    return {
+      all: async (sql, params = []) => (await query(dollars(sql), params)).rows,
+      get: async (sql, params = []) => (await query(dollars(sql), params)).rows[0],
+      run: async (sql, params = []) => (await query(dollars(sql), params)).rowCount,
+    };
+  }
+
+  sqlAll(sql, params) {
+    return PgStore._ops((t, a) => this._q(t, a)).all(sql, params);
+  }
+
+  sqlGet(sql, params) {
+    return PgStore._ops((t, a) => this._q(t, a)).get(sql, params);
+  }
+
+  sqlRun(sql, params) {
+    return PgStore._ops((t, a) => this._q(t, a)).run(sql, params);
+  }
+
+  // fn({all, get, run}) in one transaction on one connection: all of its writes or none.
+  async sqlTransaction(fn) {
+    let client;
+    try {
+      client = await this.pool.connect();
+    } catch (e) {
+      throw wrap(e);
+    }
+    let broken = false;
+    const query = async (sql, args) => {
+      try {
+        return await client.query(sql, args);
+      } catch (e) {
+        if (unavailable(e)) broken = true;
+        throw wrap(e);
+      }
+    };
+    try {
+      await query('BEGIN');
+      const out = await fn(PgStore._ops(query));
+      await query('COMMIT');
+      return out;
+    } catch (e) {
+      if (!broken) await client.query('ROLLBACK').catch(() => { broken = true; });
+      throw e;
+    } finally {
+      client.release(broken);
+    }
+  }
+}
+
+// "?" placeholders to PostgreSQL's numbered ones. The statements given never hold a literal "?".
+function dollars(sql) {
+  let n = 0;
+  return sql.replace(/\?/g, () => `$${++n}`);
 }
 
 module.exports = { PgStore, migrate, MIGRATIONS, unavailable };

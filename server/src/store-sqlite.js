@@ -168,6 +168,66 @@ class SqliteStore extends Store {
   async removeKey(keyHash) {
     return this.sql.removeKey.run(keyHash).changes > 0;
   }
+
+  // ---- the tables beside the tree ("?" placeholders) ------------------------------------------
+  // Each waits for a tree write in progress: the connection is shared, and a statement run while
+  // its BEGIN is open would join (and could be rolled back with) that transaction.
+
+  _stmt(sql) {
+    if (!this.stmts) this.stmts = new Map();
+    let s = this.stmts.get(sql);
+    if (!s) {
+      s = this.db.prepare(sql);
+      this.stmts.set(sql, s);
+    }
+    return s;
+  }
+
+  _sqlOps() {
+    return {
+      all: async (sql, params = []) => this._stmt(sql).all(...params),
+      get: async (sql, params = []) => this._stmt(sql).get(...params),
+      run: async (sql, params = []) => this._stmt(sql).run(...params).changes,
+    };
+  }
+
+  async sqlAll(sql, params) {
+    while (this.chain) await this.chain.catch(() => {});
+    return this._sqlOps().all(sql, params);
+  }
+
+  async sqlGet(sql, params) {
+    while (this.chain) await this.chain.catch(() => {});
+    return this._sqlOps().get(sql, params);
+  }
+
+  // Resolves to the number of rows changed.
+  async sqlRun(sql, params) {
+    while (this.chain) await this.chain.catch(() => {});
+    return this._sqlOps().run(sql, params);
+  }
+
+  // fn({all, get, run}) in one transaction: all of its writes or none.
+  async sqlTransaction(fn) {
+    while (this.chain) await this.chain.catch(() => {});
+    const run = (async () => {
+      this.db.exec('BEGIN IMMEDIATE');
+      try {
+        const out = await fn(this._sqlOps());
+        this.db.exec('COMMIT');
+        return out;
+      } catch (e) {
+        this.db.exec('ROLLBACK');
+        throw e;
+      }
+    })();
+    this.chain = run;
+    try {
+      return await run;
+    } finally {
+      if (this.chain === run) this.chain = null;
+    }
+  }
 }
 
 module.exports = { SqliteStore, migrate, migrations, MIGRATIONS };

@@ -9,6 +9,11 @@ const os = require('node:os');
 const path = require('node:path');
 const { openStore, TreeTooLarge } = require('../src/store');
 const { freshDatabase, PG_ADMIN } = require('./helpers');
+const { migrations, MIGRATIONS } = require('../src/store-sqlite');
+
+// Every migration file's version, oldest first: a migrated database ends at the last one.
+const VERSIONS = migrations(PG_ADMIN ? MIGRATIONS.replace(/sqlite$/, 'postgres') : MIGRATIONS).map((m) => m.version);
+const LATEST = VERSIONS[VERSIONS.length - 1];
 
 async function open(options = {}) {
   return PG_ADMIN ? openStore({ store: await freshDatabase(), ...options }) : openStore({ data: ':memory:', ...options });
@@ -151,7 +156,7 @@ test('a database of the older schema is migrated with its data', async () => {
     store = await openStore({ data: dir });
   }
   try {
-    assert.equal(store.schemaVersion, 2);
+    assert.equal(store.schemaVersion, LATEST);
     assert.deepEqual(await store.read(['users', 'old']), { name: 'Old', box: { x: 1 } });
     assert.equal(await store.userTreeSize('old'), 4);
     await store.set(['users', 'old', 'box', 'y'], 2);
@@ -167,9 +172,9 @@ test('nodes migrating one database at once apply each migration once', { skip: !
     const url = await freshDatabase();
     const stores = await Promise.all([1, 2, 3, 4].map(() => openStore({ store: url })));
     try {
-      for (const s of stores) assert.equal(s.schemaVersion, 2);
+      for (const s of stores) assert.equal(s.schemaVersion, LATEST);
       const { rows } = await stores[0].pool.query('SELECT version FROM schema_version ORDER BY version');
-      assert.deepEqual(rows.map((r) => r.version), [1, 2]);
+      assert.deepEqual(rows.map((r) => r.version), VERSIONS);
       // All four write at once; nothing is lost or doubled.
       await Promise.all(stores.map((s, i) => Promise.all(
         Array.from({ length: 25 }, (_, j) => s.set(['users', 'm', `n${i}_${j}`], j)))));
