@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,8 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
 
   // This game's id on the service, sent with most requests (the scene sets the real one).
   std::string game_id = "game_id";
+  // Start calls AutoInit (the scene's start-up call); tests that start it themselves clear it.
+  bool autoInit = true;
 
   // The signed-in player's record, rebuilt at every sign-in. Read it through GetProfile() off
   // the thread that writes it.
@@ -120,6 +123,12 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   ASSList<ASSAchievement> lastAchievementList;
   // Board id last opened with ShowLeaderboard.
   static std::string lastLeaderboard;
+  // The profile last fetched by ShowUserProfile, for the profile screen: its username and the
+  // service's answer ("name", "status", "friend", "block", "games").
+  static inline std::string shownProfileUsername;
+  static inline Json shownProfileData;
+  // A profile picture larger than this is refused before it is read or sent.
+  static constexpr std::uintmax_t kMaxPictureBytes = 5u * 1024 * 1024;
 
   // Guards assProfile, jsonProfile, games and notifications_datas between the I/O thread that
   // fills them and the main thread that reads them.
@@ -224,6 +233,8 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   ::Loom::Kestrel::Kestrel::HttpHandle StoreRequest(const std::string& path, const Json& body, RequestCallback callback);
 
   void Awake() override;
+  void Start() override;
+  void Update() override;
   void OnEnable() override;
   void OnDestroy() override;
 
@@ -237,13 +248,15 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   void OnLoginError(const std::string& error);
   void CountFriendRequests(bool result);
 
-  // --- The live listeners of a sign-in (I/O thread) ---
-  void StartListeners(const std::string& username);
+  // --- The live listeners of a sign-in (deliveries on the I/O thread). `session` is the
+  // sign-in they belong to: a delivery of an ended session changes nothing. ---
+  void StartListeners(const std::string& username, std::uint64_t session);
+  void Listen(const std::string& path, ::Loom::Kestrel::LISTENER_TYPE type, ::Loom::Kestrel::ListenerCallback callback);
   void OnGames(const Json& data, const ::Loom::Kestrel::Error& error);
   void OnProfileDocument(const Json& data, const ::Loom::Kestrel::Error& error);
-  void OnMessageSender(const std::optional<std::string>& key, const ::Loom::Kestrel::Error& error);
+  void OnMessageSender(const std::optional<std::string>& key, const ::Loom::Kestrel::Error& error, std::uint64_t session);
   void OnMessageReceiver(const std::string& sender, const std::optional<std::string>& key,
-                         const ::Loom::Kestrel::Error& error);
+                         const ::Loom::Kestrel::Error& error, std::uint64_t session);
   void OnMessage(const std::string& sender, const std::string& receiver, const Json& value,
                  const std::optional<std::string>& key, const ::Loom::Kestrel::Error& error);
   void OnNotificationChild(const Json& value, const std::optional<std::string>& key, const ::Loom::Kestrel::Error& error);
@@ -266,10 +279,14 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   bool logHooked_ = false;
   engine::Log::SubscriptionId logHook_{};
   ASSUser::NameRequest::Id nameRequestId_ = 0;
-  // The signed-in username as the I/O thread sees it (copied at sign-in).
+  // The signed-in username as the I/O thread sees it (copied at sign-in, under recordsLock).
   std::string listenUser_;
-  // The own shared handle given to ASS::core (non-owning: the scene owns this object).
-  std::shared_ptr<ASS_CUSTOM> self_;
+  // Counts sign-ins and sign-outs; listener deliveries carry the value of their sign-in.
+  std::atomic<std::uint64_t> session_{0};
+  // Error dialogs waiting for the next frame (the log hook runs on any thread).
+  static constexpr std::size_t kMaxQueuedErrors = 8;
+  std::mutex hookLock_;
+  std::vector<std::function<void()>> hooked_;
 };
 
 }  // namespace Loom::Social
