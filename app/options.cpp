@@ -11,7 +11,7 @@
 namespace dressup {
 
 const char* Usage() {
-  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM] [--ads fill|no-fill]";
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM] [--ads fill|no-fill] [--packages DIR]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -58,6 +58,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
 #endif
       o.backend = *v;
+    } else if (a == "--packages") {
+      auto* v = value("--packages");
+      if (!v) return std::nullopt;
+      o.packages = *v;
     } else if (a == "--scene") {
       auto* v = value("--scene");
       if (!v) return std::nullopt;

@@ -17,6 +17,7 @@ struct Options {
   bool console = false;  // developer tools: the bullet console
   std::string clock;     // a fixed local date and time for the run (YYYY-MM-DD[THH:MM[:SS]]); empty: the system's
   bool adsFill = true;   // --ads no-fill: every test ad fails to load
+  std::string packages;  // folder of the art packages; empty: the build's
   std::string backend;   // http(s)://host:port of the backend; empty: the scene's (the local server)
 };
 

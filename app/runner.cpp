@@ -25,6 +25,9 @@
 #include "engine/platform/device.h"
 #include "engine/time/time.h"
 #include "engine/time/wall_clock.h"
+#if DRESSUP_HAVE_PRESENTATION
+#include "presentation/package_manager.h"
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -52,10 +55,12 @@ std::mutex outMutex;
 }  // namespace
 
 void AddUiCommands(ScriptCommands& commands);
+void AddAssetCommands(ScriptCommands& commands);
 
 ScriptCommands AllCommands() {
   ScriptCommands c = ScriptCommands::Standard();
   AddUiCommands(c);
+  AddAssetCommands(c);
   return c;
 }
 
@@ -78,6 +83,11 @@ int Run(const Options& options) {
 #endif
 #if DRESSUP_HAVE_BACKEND
   Loom::Kestrel::BackendAddress::Override(options.backend);
+#endif
+#if DRESSUP_HAVE_PRESENTATION
+  // The art packages the build made (or the run's own); downloads come from the backend.
+  Loom::Presentation::PackageManager::SetPackagedFolder(options.packages.empty() ? DRESSUP_PACKAGE_DIR : options.packages);
+  if (!options.backend.empty()) Loom::Presentation::PackageManager::SetDownloadBase(options.backend);
 #endif
   RegisterAllTypes();
 

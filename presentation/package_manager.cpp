@@ -23,7 +23,27 @@ engine::Handle<PackageManager>& Slot() {
   return slot;
 }
 constexpr int kDownloadTries = 3;
+fs::path& PackagedFolderSlot() {
+  static fs::path folder;
+  return folder;
+}
+std::string& DownloadBaseSlot() {
+  static std::string base = "http://127.0.0.1:8080";
+  return base;
+}
 }  // namespace
+
+fs::path PackageManager::PackagedFolder() {
+  return PackagedFolderSlot().empty() ? engine::Assets::Root() : PackagedFolderSlot();
+}
+void PackageManager::SetPackagedFolder(fs::path folder) { PackagedFolderSlot() = std::move(folder); }
+void PackageManager::SetDownloadBase(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  DownloadBaseSlot() = std::move(base);
+}
+std::string PackageManager::DownloadAddress(const std::string& path) {
+  return !path.empty() && path.front() == '/' ? DownloadBaseSlot() + path : path;
+}
 
 PackageManager* PackageManager::instance() { return Slot().get(); }
 
@@ -50,7 +70,7 @@ std::string PackageManager::ProgressText(std::uint64_t bytes, float progress) {
 }
 
 void PackageManager::Awake() {
-  engine::Log::Info("PackageManager packaged data : " + engine::Assets::Root().string());
+  engine::Log::Info("PackageManager packaged data : " + PackagedFolder().string());
   Slot() = engine::Handle<PackageManager>(this);
   onAwake.Invoke();
   for (const auto& d : packageDatas)
@@ -83,7 +103,7 @@ engine::Routine PackageManager::LoadAsync(std::string name) {
   loadingNow.push_back(name);
   if (data.type == PackageType::STREAM) {
     std::string error;
-    auto pkg = ResourcePackage::Open(engine::Assets::Root() / data.path, error);
+    auto pkg = ResourcePackage::Open(PackagedFolder() / data.path, error);
     if (!pkg) engine::Log::Error("PackageManager : " + error);
     packages()[name] = std::move(pkg);
   } else {
@@ -94,6 +114,7 @@ engine::Routine PackageManager::LoadAsync(std::string name) {
 }
 
 engine::Routine PackageManager::Download(PackageData data) {
+  data.path = DownloadAddress(data.path);
   const fs::path cached = CacheFileFor(data.path);
   std::error_code ec;
   if (fs::exists(cached, ec)) {
@@ -154,6 +175,8 @@ engine::Routine PackageManager::Download(PackageData data) {
 
 void PackageManager::Update() {
   http_.Poll();
+  // Pictures handed back while a pass was not due (or while others loaded) are freed here.
+  SpriteStreamOptimizer::UnloadPending();
   if (!downloadMode) return;
   if (downloadStates.empty()) {
     downloadMode = false;

@@ -6,6 +6,7 @@
 // run, the download screen shows the bytes so far and a progress bar. Main thread only.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,6 +71,15 @@ class PackageManager : public engine::Component {
 
   // Makes sure the package is loaded (or known to have failed); callers co_await it.
   engine::Routine LoadAsync(std::string bundleName);
+
+  // The application's packaged data folder, where STREAM packages live; the asset folder
+  // unless the game says otherwise (the build puts the art packages in a folder of their own).
+  static std::filesystem::path PackagedFolder();
+  static void SetPackagedFolder(std::filesystem::path folder);  // empty: the asset folder again
+  // A DOWNLOAD address that starts with "/" is taken on this server ("http://HOST:PORT"), so the
+  // scene names the packages and the run says where the game's backend is.
+  static void SetDownloadBase(std::string base);
+  static std::string DownloadAddress(const std::string& path);
 
   // The cached copy of a download address in the data folder.
   static std::string CacheFileFor(const std::string& address);

@@ -18,6 +18,11 @@ double& LastCheck() {
   static double t = -1e9;
   return t;
 }
+// A picture was handed back after the last pass that ran.
+bool& ReleasePending() {
+  static bool pending = false;
+  return pending;
+}
 }  // namespace
 
 SharedPictures& SpriteStreamOptimizer::loadedSprites() {
@@ -33,7 +38,10 @@ SpriteLoad* SpriteStreamOptimizer::Acquire(const std::string& key) {
 }
 
 void SpriteStreamOptimizer::Release(const std::string& key) {
-  if (SpriteLoad* e = loadedSprites().Find(key)) --e->count;
+  if (SpriteLoad* e = loadedSprites().Find(key)) {
+    --e->count;
+    if (e->count <= 0) ReleasePending() = true;
+  }
 }
 
 int& SpriteStreamOptimizer::totalLoadingCount() {
@@ -56,14 +64,20 @@ void SpriteStreamOptimizer::CountChanged(int delta) {
 void SpriteStreamOptimizer::ResetShared() {
   loadedSprites().clear();
   LastCheck() = -1e9;
+  ReleasePending() = false;
 }
 
 void SpriteStreamOptimizer::UnloadCheck() {
   const double now = engine::Time::time();
   if (now - LastCheck() < 1 || totalLoadingCount() > 0) return;  // skipped, not postponed
   LastCheck() = now;
+  ReleasePending() = false;
   loadedSprites().Prune([](const SpriteLoad& e) { return e.count <= 0; });
   engine::Assets::UnloadUnused();
+}
+
+void SpriteStreamOptimizer::UnloadPending() {
+  if (ReleasePending()) UnloadCheck();
 }
 
 engine::Sprite* LoadPackagedSprite(const ResourcePackage& package, const std::string& name) {

@@ -40,6 +40,10 @@ class SpriteStreamOptimizer : public engine::Component {
   // Told whenever totalLoadingCount changes.
   static std::vector<std::function<void()>>& onLoadingCountChange();
   static void UnloadCheck();
+  // An unload pass when a picture was handed back since the last one that ran (the pass
+  // itself still waits for its second and for loads to end); the manager calls it each frame,
+  // so pictures of a screen closed while a pass was not due are freed a moment later.
+  static void UnloadPending();
   // Forgets every shared picture and the last unload time (tests, a new session).
   static void ResetShared();
 

@@ -326,6 +326,18 @@ std::size_t Assets::UnloadUnused() {
       }
     });
   }
+  // What a used asset refers to is used too: a shown sprite keeps its texture.
+  std::vector<const Object*> work;
+  for (const auto& [o, _] : used) work.push_back(o);
+  while (!work.empty()) {
+    const Object* o = work.back();
+    work.pop_back();
+    Json j = WriteJsonObject(o->type(), dynamic_cast<const void*>(o), [&](const Object* r) -> Json {
+      if (r && used.emplace(r, true).second) work.push_back(r);
+      return nullptr;
+    });
+    (void)j;
+  }
   std::size_t freed = 0;
   auto& s = S();
   for (auto& o : s.owned) {

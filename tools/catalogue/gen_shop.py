@@ -412,6 +412,44 @@ def scene():
     ]}
 
 
+# ---- a rewarded video for gems ------------------------------------------------------------
+
+REWARD_GEMS = 5
+
+
+def rewarded_offer():
+    """The advertising object (test ads on the desktop, no banner here) and the "watch for gems"
+    button of the top bar. The gems are granted only when the video was watched to the end
+    (RewardedGiveRewardEvent); a video that cannot load turns the button's caption to say so,
+    and a click tries again."""
+    me = "Canvas/TopBar/WatchForGems"
+    ads = {"name": "Ads", "components": [
+        {"type": "Loom.Rewards.AdmobAdsSystem", "appId": "desktop-test-app", "BannerUnitId": "shop-banner",
+         "InterstitialUnitId": "shop-interstitial", "RewardedUnitId": "shop-gems", "ShowBannerOnStart": False,
+         "RewardedLoaded": [call(me + "/Ready", "SetActive", True), call(me + "/Unavailable", "SetActive", False)],
+         "RewardedLoadFail": [call(me + "/Ready", "SetActive", False), call(me + "/Unavailable", "SetActive", True)],
+         "RewardedGiveRewardEvent": [
+             call("Ads", "GiveCountable", float(REWARD_GEMS), cls="MKT_ItemCreator"),
+             call("Systems", "SaveDatabase", cls="GameManager"),
+             call("Systems", "FireEvent", 'MessageBoxSuccess "You got 5 gems"', cls="GameManager")]},
+        {"type": "MKT_ItemCreator", "targetInventory": "Inventory", "countable": {"type": {"name": "Gem"}, "count": 0.0}}]}
+    button = obj("WatchForGems", rect((1, 0.5), (1, 0.5), (-345, 0), (180, 44)),
+                 [image("#C9E8F7FF"), {"type": "Button", "onClick": [
+                     call("Ads", "Show", "rewarded", cls="Loom.Rewards.AdmobAdsSystem")]}],
+                 [label("Ready", "Watch for %d gems" % REWARD_GEMS, fill(), 16),
+                  obj("Unavailable", fill(), [text("No video right now", 15)], active=False)])
+    return ads, button
+
+
+def with_rewarded_offer(doc):
+    ads, button = rewarded_offer()
+    canvas_obj = next(o for o in doc["objects"] if o["name"] == "Canvas")
+    bar = next(c for c in canvas_obj["children"] if c["name"] == "TopBar")
+    bar["children"].append(button)
+    doc["objects"].append(ads)
+    return doc
+
+
 def equipment(manifest):
     looks = {}
     for part, look in cat.wearable_looks(manifest):
@@ -446,7 +484,7 @@ def main():
     cat.check(manifest)
     write(BANNER, message_banner())
     write(EQUIPMENT, equipment(manifest))
-    write(SCENE, scene())
+    write(SCENE, with_rewarded_offer(scene()))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,222 @@
+// Rewards, ads and streamed art as a player meets them, through the built game and the runner:
+// the daily reward over a sequence of days (the runner's --clock sets each start's date, one
+// data folder keeps the streak), the shop's rewarded video watched, closed early and failing to
+// load (the desktop test ads; --ads no-fill), and the dress-up screen's streamed pictures freed
+// once the tab that showed them closes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/testing/game_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path DataDir(const std::string& name) {
+  return fs::temp_directory_path() / ("dressup-rewards-" + std::to_string(getpid())) / name;
+}
+
+struct Played {
+  int code = -1;
+  std::string out;
+  bool Has(const std::string& s) const { return out.find(s) != std::string::npos; }
+  // The last dump of the object at `path`.
+  json Dump(const std::string& path) const {
+    json last;
+    for (std::size_t at = 0; (at = out.find("[dump] ", at)) != std::string::npos;) {
+      const std::size_t end = out.find('\n', at);
+      json j = json::parse(out.substr(at + 7, end - at - 7), nullptr, false);
+      if (j.is_object() && j.value("path", "") == path) last = j;
+      at = end;
+    }
+    return last;
+  }
+  bool Shown(const std::string& path) const {
+    const json d = Dump(path);
+    return d.is_object() && d.value("activeSelf", false);
+  }
+  // The gems in the player's inventory, from the market's dump of its contents.
+  int Gems() const {
+    std::smatch m;
+    static const std::regex gem("\"Gem x([0-9]+)\"");
+    int last = -1;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), gem); it != std::sregex_iterator(); ++it)
+      last = std::stoi((*it)[1]);
+    return last;
+  }
+  // The last "[count] TYPE N" line for TYPE.
+  int Count(const std::string& type, int nth = -1) const {
+    std::vector<int> all;
+    const std::string key = "[count] " + type + " ";
+    for (std::size_t at = 0; (at = out.find(key, at)) != std::string::npos; at += key.size())
+      all.push_back(std::stoi(out.substr(at + key.size())));
+    if (all.empty()) return -1;
+    return nth < 0 ? all.back() : all.at(static_cast<std::size_t>(nth));
+  }
+};
+
+Played Game(const std::string& args, const std::string& script, const fs::path& data) {
+  fs::create_directories(data);
+  auto r = engine::testing::RunGameScript(DRESSUP_BINARY, args + " --data " + data.string(), script, data / "script.txt");
+  return {r.code, std::move(r.out)};
+}
+
+// ---- the daily reward ------------------------------------------------------------------------
+
+constexpr int kStartGems = 20;           // a new player's gems
+const int kDayGems[] = {2, 3, 5, 5, 8, 10, 15};  // the gems of days 1..7 of a streak
+
+struct Start {
+  const char* clock;
+  int streak;  // the streak count after this start (0 = its first day)
+  bool card;   // the reward card comes up
+  int gems;    // gems after this start
+};
+
+struct DaySequence {
+  const char* name;
+  std::vector<Start> starts;
+};
+
+class DailyRewardDays : public ::testing::TestWithParam<DaySequence> {};
+
+TEST_P(DailyRewardDays, StreakCardAndGemsFollowTheCalendar) {
+  const DaySequence& seq = GetParam();
+  const fs::path data = DataDir(std::string("daily-") + seq.name);
+  fs::remove_all(data);
+  for (std::size_t i = 0; i < seq.starts.size(); ++i) {
+    const Start& s = seq.starts[i];
+    Played r = Game(std::string("--scene dressup --clock ") + s.clock,
+                 "frames 3\ndump Canvas/AvatarArea/DailyReward\ndump Systems\n"
+                 "click Canvas/AvatarArea/DailyReward/Collect\nframes 1\ndump Canvas/AvatarArea/DailyReward\n",
+                 data);
+    SCOPED_TRACE(std::string(seq.name) + ", start " + std::to_string(i + 1) + " at " + s.clock);
+    ASSERT_EQ(r.code, 0) << r.out.substr(0, 3000);
+    EXPECT_TRUE(r.Has("[info] DAY" + std::to_string(s.streak) + " : ")) << r.out.substr(0, 3000);
+    // The card's first dump is before Collect; Collect puts it away.
+    const std::size_t firstDump = r.out.find("\"path\":\"Canvas/AvatarArea/DailyReward\"");
+    ASSERT_NE(firstDump, std::string::npos);
+    const std::size_t lineStart = r.out.rfind("[dump] ", firstDump);
+    const json before = json::parse(r.out.substr(lineStart + 7, r.out.find('\n', lineStart) - lineStart - 7));
+    EXPECT_EQ(before.value("activeSelf", false), s.card);
+    EXPECT_FALSE(r.Shown("Canvas/AvatarArea/DailyReward"));
+    EXPECT_EQ(r.Gems(), s.gems);
+    if (s.card) {
+      // Today's cell is marked and every day before it ticked.
+      Played marks = Game(std::string("--scene dressup --clock ") + s.clock,
+                       "frames 2\ndump Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak + 1) +
+                           "/Today\ndump Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak + 1) + "/Done\n" +
+                           (s.streak > 0 ? "dump Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak) + "/Done\n" : ""),
+                       data);
+      const std::string day = "Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak + 1);
+      EXPECT_TRUE(marks.Shown(day + "/Today"));
+      EXPECT_FALSE(marks.Shown(day + "/Done"));
+      if (s.streak > 0) EXPECT_TRUE(marks.Shown("Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak) + "/Done"));
+      EXPECT_EQ(marks.Gems(), -1);  // (no dump of Systems there) nothing more is given on the same day
+    }
+  }
+  fs::remove_all(data);
+}
+
+const int g1 = kStartGems + kDayGems[0];
+INSTANTIATE_TEST_SUITE_P(
+    Calendar, DailyRewardDays,
+    ::testing::Values(
+        DaySequence{"FirstDay", {{"2026-03-01T10:00", 0, true, g1}}},
+        DaySequence{"NextDay", {{"2026-03-01T10:00", 0, true, g1}, {"2026-03-02T08:00", 1, true, g1 + kDayGems[1]}}},
+        DaySequence{"AGap", {{"2026-03-01T10:00", 0, true, g1}, {"2026-03-03T10:00", 0, true, g1 + kDayGems[0]}}},
+        DaySequence{"SameDayTwice", {{"2026-03-01T09:00", 0, true, g1}, {"2026-03-01T23:30", 0, false, g1}}},
+        // Set back, then forward to the last rewarded day: nothing either time; the next real
+        // day goes on with the streak.
+        DaySequence{"ClockSetBack",
+                    {{"2026-03-01T10:00", 0, true, g1},
+                     {"2026-03-02T10:00", 1, true, g1 + kDayGems[1]},
+                     {"2026-02-20T10:00", 1, false, g1 + kDayGems[1]},
+                     {"2026-03-02T18:00", 1, false, g1 + kDayGems[1]},
+                     {"2026-03-03T10:00", 2, true, g1 + kDayGems[1] + kDayGems[2]}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the rewarded video in the shop -------------------------------------------------------------
+
+struct Outcome {
+  const char* name;
+  const char* ads;      // --ads
+  const char* during;   // script lines while the video plays
+  int gems;             // gems after it
+  bool unavailable;     // the button says no video could be had
+};
+
+class RewardedVideo : public ::testing::TestWithParam<Outcome> {};
+
+TEST_P(RewardedVideo, GemsOnlyWhenWatched) {
+  const Outcome& o = GetParam();
+  const fs::path data = DataDir(std::string("rewarded-") + o.name);
+  fs::remove_all(data);
+  Played r = Game(std::string("--scene shop --ads ") + o.ads,
+               std::string("frames 5\nclick Canvas/TopBar/WatchForGems\nframes 5\n") + o.during +
+                   "frames 2\ndump Systems\ndump Canvas/TopBar/WatchForGems/Unavailable\nfind engine.Button\n",
+               data);
+  ASSERT_EQ(r.code, 0) << r.out.substr(0, 3000);
+  EXPECT_EQ(r.Gems(), o.gems) << r.out.substr(0, 3000);
+  EXPECT_EQ(r.Shown("Canvas/TopBar/WatchForGems/Unavailable"), o.unavailable);
+  EXPECT_EQ(r.Has("You got 5 gems"), o.gems > kStartGems);
+  // The video's screen is gone in every case.
+  EXPECT_FALSE(r.Has("[find] DesktopAds/Rewarded/Close"));
+  if (o.gems > kStartGems) {
+    // The gems are saved: a new start shows them.
+    Played again = Game("--scene shop", "frames 3\ndump Systems\n", data);
+    EXPECT_EQ(again.Gems(), o.gems);
+  }
+  fs::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RewardedVideo,
+                         ::testing::Values(Outcome{"Watched", "fill", "wait 6\n", kStartGems + 5, false},
+                                           Outcome{"ClosedEarly", "fill", "wait 1\nclick DesktopAds/Rewarded/Close\nwait 6\n",
+                                                   kStartGems, false},
+                                           Outcome{"FailedToLoad", "no-fill", "wait 6\n", kStartGems, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- streamed pictures ---------------------------------------------------------------------------
+
+// The looks of the tattoos tab, from the art manifest: each has an icon on its button.
+int TattooLooks() {
+  std::ifstream in(DRESSUP_SOURCE_DIR "/assets/art/manifest.json");
+  const json m = json::parse(in);
+  int n = 0;
+  for (const auto& part : m["parts"])
+    if (part["part"].get<std::string>().rfind("Tattoo", 0) == 0) n += static_cast<int>(part["looks"].size());
+  return n;
+}
+
+TEST(StreamedArt, PicturesOfAClosedTabAreFreed) {
+  const fs::path data = DataDir("streamed");
+  fs::remove_all(data);
+  // Steady state first (the tops tab open, its icons and the worn looks shown, the placeholder
+  // loaded by a first tab switch), then the tattoos tab opened and closed again.
+  Played r = Game("--scene dressup",
+               "frames 10\nclick Canvas/Left/Tab_face\nframes 10\nclick Canvas/Left/Tab_tops\nwait 2\nframes 5\n"
+               "count engine.Texture\ncount engine.Sprite\n"
+               "click Canvas/Left/Tab_tattoos\nframes 10\nwait 0.5\ncount engine.Texture\ncount engine.Sprite\n"
+               "click Canvas/Left/Tab_tops\nwait 2\nframes 5\ncount engine.Texture\ncount engine.Sprite\n",
+               data);
+  ASSERT_EQ(r.code, 0) << r.out.substr(0, 3000);
+  const int before = r.Count("engine.Texture", 0), open = r.Count("engine.Texture", 1), after = r.Count("engine.Texture", 2);
+  EXPECT_GE(open - before, TattooLooks()) << "the tattoos tab's icons are loaded while it is open";
+  EXPECT_EQ(after, before) << "and freed once it is closed";
+  EXPECT_EQ(r.Count("engine.Sprite", 2), r.Count("engine.Sprite", 0));
+  EXPECT_FALSE(r.Has("Sprite not found"));
+  EXPECT_FALSE(r.Has("[exception]"));
+  fs::remove_all(data);
+}
+
+}  // namespace
