@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,15 @@ struct Played {
     const json d = Dump(path);
     return d.is_object() && d.value("activeSelf", false);
   }
-  // The gems in the player's inventory, from the market's dump of its contents.
+  // The gems in the player's inventory, from the last dump of the market's contents.
   int Gems() const {
+    const std::string key = "\"inventory:Inventory\":[";
+    const std::size_t at = out.rfind(key);
+    if (at == std::string::npos) return -1;
+    const std::string held = out.substr(at, out.find(']', at) - at);
     std::smatch m;
     static const std::regex gem("\"Gem x([0-9]+)\"");
-    int last = -1;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), gem); it != std::sregex_iterator(); ++it)
-      last = std::stoi((*it)[1]);
-    return last;
+    return std::regex_search(held, m, gem) ? std::stoi(m[1]) : 0;
   }
   // The last "[count] TYPE N" line for TYPE.
   int Count(const std::string& type, int nth = -1) const {
@@ -188,13 +190,23 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, RewardedVideo,
 
 // ---- streamed pictures ---------------------------------------------------------------------------
 
-// The looks of the tattoos tab, from the art manifest: each has an icon on its button.
-int TattooLooks() {
+// The icons the tattoos tab shows that the tops tab does not, from the art manifest.
+int TattooOnlyIcons() {
   std::ifstream in(DRESSUP_SOURCE_DIR "/assets/art/manifest.json");
   const json m = json::parse(in);
+  std::set<std::string> tattoos, tops;
+  for (const auto& part : m["parts"]) {
+    const std::string name = part["part"];
+    const bool tattoo = name.rfind("Tattoo", 0) == 0;
+    const bool top = name == "Top" || name == "Cardigan" || name == "UnderUp" || name == "Glove";
+    for (const auto& look : part["looks"]) {
+      if (!look.contains("icon")) continue;
+      if (tattoo) tattoos.insert(look["icon"].get<std::string>());
+      if (top) tops.insert(look["icon"].get<std::string>());
+    }
+  }
   int n = 0;
-  for (const auto& part : m["parts"])
-    if (part["part"].get<std::string>().rfind("Tattoo", 0) == 0) n += static_cast<int>(part["looks"].size());
+  for (const auto& i : tattoos) n += tops.count(i) ? 0 : 1;
   return n;
 }
 
@@ -211,7 +223,7 @@ TEST(StreamedArt, PicturesOfAClosedTabAreFreed) {
                data);
   ASSERT_EQ(r.code, 0) << r.out.substr(0, 3000);
   const int before = r.Count("engine.Texture", 0), open = r.Count("engine.Texture", 1), after = r.Count("engine.Texture", 2);
-  EXPECT_GE(open - before, TattooLooks()) << "the tattoos tab's icons are loaded while it is open";
+  EXPECT_GE(open - before, TattooOnlyIcons()) << "the tattoos tab's icons are loaded while it is open";
   EXPECT_EQ(after, before) << "and freed once it is closed";
   EXPECT_EQ(r.Count("engine.Sprite", 2), r.Count("engine.Sprite", 0));
   EXPECT_FALSE(r.Has("Sprite not found"));
