@@ -41,6 +41,13 @@ struct Played {
     }
     return last;
   }
+  std::string Text(const std::string& path) const {
+    const json d = Dump(path);
+    if (d.is_object())
+      for (const auto& c : d["components"])
+        if (c.value("type", "") == "engine.Text") return c.value("text", "");
+    return "<no text>";
+  }
   bool Shown(const std::string& path) const {
     const json d = Dump(path);
     return d.is_object() && d.value("activeSelf", false);
@@ -165,10 +172,12 @@ TEST_P(RewardedVideo, GemsOnlyWhenWatched) {
   fs::remove_all(data);
   Played r = Game(std::string("--scene shop --ads ") + o.ads,
                std::string("frames 5\nclick Canvas/TopBar/WatchForGems\nframes 5\n") + o.during +
-                   "frames 2\ndump Systems\ndump Canvas/TopBar/WatchForGems/Unavailable\nfind engine.Button\n",
+                   "frames 2\ndump Systems\ndump Canvas/TopBar/WatchForGems/Unavailable\ndump Canvas/TopBar/Gems/Count\n"
+                   "find engine.Button\n",
                data);
   ASSERT_EQ(r.code, 0) << r.out.substr(0, 3000);
   EXPECT_EQ(r.Gems(), o.gems) << r.out.substr(0, 3000);
+  EXPECT_EQ(r.Text("Canvas/TopBar/Gems/Count"), std::to_string(o.gems)) << "the balance on screen follows";
   EXPECT_EQ(r.Shown("Canvas/TopBar/WatchForGems/Unavailable"), o.unavailable);
   EXPECT_EQ(r.Has("You got 5 gems"), o.gems > kStartGems);
   // The video's screen is gone in every case.

@@ -738,8 +738,9 @@ def downloading_screen():
 def daily_reward():
     """A card at the top of the avatar area on the first start of each day: the streak's seven
     days, each with its gems, today marked and the days before it ticked. The gems are in the
-    inventory (and saved) as soon as the card comes up, so closing the game before "Collect"
-    loses nothing; "Collect" puts the card away."""
+    inventory as soon as the card comes up, saved with the day count (the periodic save, or
+    "Collect"), so closing the game before "Collect" loses nothing and never gives twice;
+    "Collect" saves and puts the card away."""
     card = "/Canvas/AvatarArea/DailyReward"
     n = len(DAILY_GEMS)
     cells = []
@@ -763,13 +764,13 @@ def daily_reward():
         marks += [call("%s/Days/Day%d/Done" % (card, j + 1), "SetActive", j < k) for j in range(n)]
         days.append({"day": k, "onDay": marks, "onReward": [
             call("DailyReward", "GiveCountable", float(gems), component="MKT_ItemCreator"),
-            call(card, "SetActive", True),
-            call("Systems", "SaveDatabase", component="GameManager")]})
+            call(card, "SetActive", True)]})
     system = {"name": "DailyReward", "components": [
         {"type": "MKT_ItemCreator", "targetInventory": "Inventory", "countable": {"type": {"name": "Gem"}, "count": 0.0}},
         {"type": "DailyRewardSystem", "days": days}]}
     collect = label_button("Collect", "Collect", (0.5, 0), (0, 30), (170, 44),
-                           [call(card, "SetActive", False), call("/Sounds/Rewards", "Play", component="AudioSource")],
+                           [call(card, "SetActive", False), call("Systems", "SaveDatabase", component="GameManager"),
+                            call("/Sounds/Rewards", "Play", component="AudioSource")],
                            "#C9F2D6FF")
     view = {"name": "DailyReward", "active": False, "transform": rect((0, 1), (1, 1), (0, -118), (-24, 212)),
             "components": [image("#B98AB0FF")],

@@ -431,6 +431,8 @@ def rewarded_offer():
          "RewardedGiveRewardEvent": [
              call("Ads", "GiveCountable", float(REWARD_GEMS), cls="MKT_ItemCreator"),
              call("Systems", "SaveDatabase", cls="GameManager"),
+             call("Canvas/TopBar/Gems/Count", "Reflesh", cls="InventoryInfo_ItemCount"),
+             call("Canvas/Inventory", "Reflesh", cls="MKT_InventoryMenu"),
              call("Systems", "FireEvent", 'MessageBoxSuccess "You got 5 gems"', cls="GameManager")]},
         {"type": "MKT_ItemCreator", "targetInventory": "Inventory", "countable": {"type": {"name": "Gem"}, "count": 0.0}}]}
     button = obj("WatchForGems", rect((1, 0.5), (1, 0.5), (-345, 0), (180, 44)),
