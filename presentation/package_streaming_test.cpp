@@ -160,6 +160,30 @@ TEST_F(StreamingTest, UnloadPassesRunAtMostOnceASecond) {
   EXPECT_EQ(SpriteStreamOptimizer::loadedSprites().count("artloading"), 0u);
 }
 
+TEST_F(StreamingTest, APictureStillShownKeepsItsPixelsThroughAnUnloadPass) {
+  Manager({{"art", PackageType::STREAM, (dir_ / "art.pkg").string(), false}});
+  engine::Image* a = Streamed("A", "art", "palette");
+  engine::Image* b = Streamed("B", "art", "loading");
+  Frames(15);
+  ASSERT_NE(b->sprite(), nullptr);
+  a->gameObject().SetActive(false);  // a pass runs: only what nothing shows goes
+  ASSERT_NE(b->sprite(), nullptr);
+  ASSERT_NE(b->sprite()->texture.get(), nullptr) << "the shown picture's texture was freed under it";
+  EXPECT_EQ(b->sprite()->texture->width(), 64);
+}
+
+TEST_F(StreamingTest, PicturesHandedBackWhileAPassWasNotDueAreFreedByTheManagerSoonAfter) {
+  Manager({{"art", PackageType::STREAM, (dir_ / "art.pkg").string(), false}});
+  engine::Image* a = Streamed("A", "art", "palette");
+  engine::Image* b = Streamed("B", "art", "loading");
+  Frames(15);
+  a->gameObject().SetActive(false);  // a pass
+  b->gameObject().SetActive(false);  // within its second: not due
+  EXPECT_EQ(SpriteStreamOptimizer::loadedSprites().count("artloading"), 1u);
+  Frames(11);  // no one asks again: the manager's frames run the pass that was owed
+  EXPECT_EQ(SpriteStreamOptimizer::loadedSprites().count("artloading"), 0u);
+}
+
 // Downloads from a local HTTP peer: what it serves is up to each test.
 class DownloadTest : public StreamingTest {
  protected:

@@ -814,8 +814,8 @@ def scenery():
                       "components": [image("#FFFFFF00"),
                                      {"type": "scroll360", "left": {"component": base + "/Pair/Picture", "type": "RectTransform"},
                                       "minY": -40.0, "maxY": 40.0}],
-                      "children": [{"name": "Pair", "transform": rect((0.5, 0.5), (0.5, 0.5)),
-                                    "children": [{"name": "Picture", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1600, 720)),
+                      "children": [{"name": "Pair", "transform": rect((0, 0), (1, 1)),
+                                    "children": [{"name": "Picture", "transform": rect((0.5, 1), (0.5, 1), (0, 0), (1600, 720)),
                                                   "components": [image("#FFFFFFFF"), streamed("panoramas", name)]}]}]})
     return {"name": "Scenery", "transform": {"type": "RectTransform"},
             "components": [{"type": "Canvas", "sortOrder": -150}, canvas_scaler()],
