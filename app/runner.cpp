@@ -55,12 +55,12 @@ std::mutex outMutex;
 }  // namespace
 
 void AddUiCommands(ScriptCommands& commands);
-void AddAssetCommands(ScriptCommands& commands);
+void AddProbeCommands(ScriptCommands& commands);
 
 ScriptCommands AllCommands() {
   ScriptCommands c = ScriptCommands::Standard();
   AddUiCommands(c);
-  AddAssetCommands(c);
+  AddProbeCommands(c);
   return c;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/testing/server_process.h"
 #include "engine/testing/game_process.h"
 
 namespace {
@@ -47,6 +48,14 @@ struct Played {
       for (const auto& c : d["components"])
         if (c.value("type", "") == "engine.Text") return c.value("text", "");
     return "<no text>";
+  }
+  // The name of the picture an image at `path` shows ("" for none).
+  std::string Picture(const std::string& path) const {
+    const json d = Dump(path);
+    if (d.is_object())
+      for (const auto& c : d["components"])
+        if (c.value("type", "") == "engine.Image") return c.value("spriteName", "");
+    return "<not dumped>";
   }
   bool Shown(const std::string& path) const {
     const json d = Dump(path);
@@ -238,6 +247,100 @@ TEST(StreamedArt, PicturesOfAClosedTabAreFreed) {
   EXPECT_FALSE(r.Has("Sprite not found"));
   EXPECT_FALSE(r.Has("[exception]"));
   fs::remove_all(data);
+}
+
+// ---- sound groups ------------------------------------------------------------------------------
+
+namespace sound {
+
+float Volume(const Played& r, const std::string& path) {
+  const json d = r.Dump(path);
+  if (d.is_object())
+    for (const auto& c : d["components"])
+      if (c.value("type", "") == "engine.AudioSource") return c.value("volume", -1.0f);
+  return -1;
+}
+
+float SliderValue(const Played& r, const std::string& path) {
+  const json d = r.Dump(path);
+  if (d.is_object())
+    for (const auto& c : d["components"])
+      if (c.value("type", "") == "engine.Slider") return c.value("value", -1.0f);
+  return -1;
+}
+
+}  // namespace sound
+
+TEST(SoundGroups, EachGroupKeepsItsOwnVolumeAcrossStartsAndHeadlessStaysSilent) {
+  const fs::path data = DataDir("sound");
+  fs::remove_all(data);
+  Played r = Game("--scene dressup",
+                  "frames 3\nclick Canvas/Right/Settings\nframes 1\n"
+                  "call Canvas/Settings/Buttons Slider.SetValue 0.25\nframes 1\n"
+                  "click Canvas/Right/Undo\nclick Canvas/Left/Tab_hair\nframes 2\n"
+                  "dump Sounds/Buttons\ndump Sounds/Rewards\n",
+                  data);
+  ASSERT_EQ(r.code, 0) << r.out.substr(0, 3000);
+  EXPECT_FLOAT_EQ(sound::Volume(r, "Sounds/Buttons"), 0.25f);
+  EXPECT_FLOAT_EQ(sound::Volume(r, "Sounds/Rewards"), 1.0f) << "the other group is untouched";
+  EXPECT_FALSE(r.Has("[exception]"));
+  Played again = Game("--scene dressup", "frames 3\ndump Sounds/Buttons\nclick Canvas/Right/Settings\nframes 1\n"
+                                         "dump Canvas/Settings/Buttons\ndump Canvas/Settings/Rewards\n",
+                      data);
+  ASSERT_EQ(again.code, 0) << again.out.substr(0, 3000);
+  EXPECT_FLOAT_EQ(sound::Volume(again, "Sounds/Buttons"), 0.25f);
+  EXPECT_FLOAT_EQ(sound::SliderValue(again, "Canvas/Settings/Buttons"), 0.25f) << "the settings show the stored volume";
+  EXPECT_FLOAT_EQ(sound::SliderValue(again, "Canvas/Settings/Rewards"), 1.0f);
+  fs::remove_all(data);
+}
+
+// ---- scenery from the backend ---------------------------------------------------------------------
+
+TEST(Scenery, DownloadedWithItsScreenThenFromTheCacheOfflineAndFreedWhenPutAway) {
+  if (!engine::net::testing::ServerProcess::Available()) GTEST_SKIP() << "no node to run the reference server";
+  engine::net::testing::ServerProcess server({"--test-mode", "--packages", DRESSUP_PACKAGE_DIR});
+  ASSERT_TRUE(server.Start()) << server.Error();
+  const fs::path data = DataDir("scenery");
+  fs::remove_all(data);
+  const std::string backend = " --backend http://127.0.0.1:" + std::to_string(server.Port());
+  const std::string choose =
+      // (a tab opened and closed first, so the placeholder picture is loaded already)
+      "frames 3\nclick Canvas/Left/Tab_face\nframes 5\nclick Canvas/Left/Tab_tops\nclick Canvas/Right/Settings\nframes 1\n"
+      "wait 1.5\nframes 5\ncount engine.Texture\n"
+      "click Canvas/Settings/SceneryGarden\nframes 1\ndump Canvas/Downloading\nwaitreal 2.5\nframes 5\n"
+      "dump Canvas/Downloading\ndump Scenery/Area/Garden/Pair/Picture\ncount engine.Texture\n"
+      "click Canvas/Settings/SceneryNone\nwait 2\nframes 5\ncount engine.Texture\n";
+  Played r = Game("--scene dressup" + backend, choose, data);
+  ASSERT_EQ(r.code, 0) << r.out.substr(0, 3000);
+  EXPECT_TRUE(r.Has("Bundle Downloaded : http://127.0.0.1:" + std::to_string(server.Port()) + "/packages/panoramas.pkg\n"))
+      << r.out.substr(0, 4000);
+  // The first dump is while the download runs, the second after it.
+  const std::size_t first = r.out.find("\"path\":\"Canvas/Downloading\"");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(r.out.find("\"activeSelf\":true", r.out.rfind("[dump] ", first)), std::string::npos);
+  EXPECT_FALSE(r.Shown("Canvas/Downloading"));
+  EXPECT_EQ(r.Picture("Scenery/Area/Garden/Pair/Picture"), "Garden") << "the panorama shows its picture";
+  const int before = r.Count("engine.Texture", 0), shown = r.Count("engine.Texture", 1), after = r.Count("engine.Texture", 2);
+  EXPECT_GT(shown, before);
+  EXPECT_EQ(after, before) << "the panorama's pictures are freed once it is put away";
+
+  // The server gone: the copy kept in the data folder serves.
+  server.Kill();
+  Played offline = Game("--scene dressup" + backend, choose, data);
+  ASSERT_EQ(offline.code, 0);
+  EXPECT_TRUE(offline.Has("(from the cache)")) << offline.out.substr(0, 3000);
+  EXPECT_EQ(offline.Picture("Scenery/Area/Garden/Pair/Picture"), "Garden");
+
+  // No server and nothing cached: a clear error, no picture, and the game goes on.
+  const fs::path fresh = DataDir("scenery-none");
+  fs::remove_all(fresh);
+  Played none = Game("--scene dressup" + backend, choose + "click Canvas/Left/Tab_hair\nframes 2\n", fresh);
+  EXPECT_EQ(none.code, 0);
+  EXPECT_TRUE(none.Has("[error] PackageManager : could not download")) << none.out.substr(0, 3000);
+  EXPECT_EQ(none.Picture("Scenery/Area/Garden/Pair/Picture"), "");
+  EXPECT_FALSE(none.Shown("Canvas/Downloading"));
+  fs::remove_all(data);
+  fs::remove_all(fresh);
 }
 
 }  // namespace
