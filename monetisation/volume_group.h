@@ -1,7 +1,8 @@
 // VolumeGroup: a per-group volume (music, effects, ...) for the audio source on its object,
 // beside the master volume. Volumes are stored by group name in the persistent state
-// (VolumeGroups), 0..100 as a settings slider shows them; a group never stored before starts at
-// 100. Setting a group's volume re-applies every group in the scene. Main thread only.
+// (VolumeGroups); the audio source takes 0..1 (a settings slider runs 0..1), and a group never
+// stored before starts at 100, which plays at full volume. Setting a group's volume re-applies
+// every group in the scene. Main thread only.
 #pragma once
 
 #include <string>

@@ -88,7 +88,8 @@ Screen Parse(engine::testing::GameRun r) {
 Screen RunScreen(int w, int h, int lang, const std::string& name, const std::string& extra = "") {
   const fs::path data = DataDir(name);
   fs::create_directories(data);
-  std::string script = "frames 2\n";
+  // The day's reward card is put away first, so the pictures show the whole screen under it.
+  std::string script = "frames 2\nclick Canvas/AvatarArea/DailyReward/Collect\n";
   if (lang) script += "call Dil Dil.SetLang " + std::to_string(lang) + "\n";
   script += extra + "frames 5\n" + DumpLines() + "screenshot shot.png\n";
   return Parse(engine::testing::RunGameScript(
