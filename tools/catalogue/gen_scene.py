@@ -712,7 +712,7 @@ def slider(path, on_change, interactable=True):
          "handleRect": {"component": path + "/Handle", "type": "RectTransform"},
          "onValueChanged": on_change}],
         "children": [{"name": "Fill", "transform": rect((0, 0), (1, 1)), "components": [image("#E2568CFF", raycast=False)]},
-                     {"name": "Handle", "transform": rect((1, 0.5), (1, 0.5), (0, 0), (22, 30)),
+                     {"name": "Handle", "transform": rect((1, 0.5), (1, 0.5), (0, 0), (16, 26)),
                       "components": [image("#9C4F86FF")]}]}
 
 
@@ -772,7 +772,7 @@ def daily_reward():
                            [call(card, "SetActive", False), call("Systems", "SaveDatabase", component="GameManager"),
                             call("/Sounds/Rewards", "Play", component="AudioSource")],
                            "#C9F2D6FF")
-    view = {"name": "DailyReward", "active": False, "transform": rect((0, 1), (1, 1), (0, -118), (-24, 212)),
+    view = {"name": "DailyReward", "active": False, "transform": rect((0, 1), (1, 1), (0, -138), (-24, 212)),
             "components": [image("#B98AB0FF")],
             "children": [{"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)),
                           "components": [image("#FFFFFFFF")]},
@@ -830,8 +830,8 @@ def settings_panel():
     for i, (obj, group, caption, _) in enumerate(SOUND_GROUPS):
         s = slider("%s/%s" % (path, obj), [call("/Sounds/" + obj, "SetVolume", component="Loom.Rewards.VolumeGroup",
                                                   arg=None) | {"dynamic": True}])
-        s["transform"] = rect((0, 1), (1, 1), (60, -130 - 50 * i), (-180, 22))
-        rows += [{"name": obj + "Label", "transform": rect((0, 1), (0, 1), (80, -130 - 50 * i), (130, 30)),
+        s["transform"] = rect((0, 1), (1, 1), (60, -128 - 56 * i), (-190, 14))
+        rows += [{"name": obj + "Label", "transform": rect((0, 1), (0, 1), (80, -128 - 56 * i), (130, 30)),
                   "components": [dict(text(caption, 18, align="MiddleLeft"), raycastTarget=False)]}, s]
     choices = []
     options = ["None"] + PANORAMAS

@@ -433,7 +433,7 @@ def rewarded_offer():
              call("Systems", "SaveDatabase", cls="GameManager"),
              call("Canvas/TopBar/Gems/Count", "Reflesh", cls="InventoryInfo_ItemCount"),
              call("Canvas/Inventory", "Reflesh", cls="MKT_InventoryMenu"),
-             call("Systems", "FireEvent", 'MessageBoxSuccess "You got 5 gems"', cls="GameManager")]},
+             call("Systems", "FireEvent", 'MessageBoxSuccess "You got %d gems"' % REWARD_GEMS, cls="GameManager")]},
         {"type": "MKT_ItemCreator", "targetInventory": "Inventory", "countable": {"type": {"name": "Gem"}, "count": 0.0}}]}
     button = obj("WatchForGems", rect((1, 0.5), (1, 0.5), (-345, 0), (180, 44)),
                  [image("#C9E8F7FF"), {"type": "Button", "onClick": [
