@@ -33,6 +33,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "presentation/package_manager.h"
 
 extern char** environ;
 
@@ -46,6 +47,8 @@ void Once() {
     dressup::RegisterAllTypes();
     engine::DataFolder::UseTemporary();  // never the player's saves
     engine::Assets::SetRoot(DRESSUP_SOURCE_DIR "/assets");
+    // The item art streams from the packages the build made, as in the game.
+    Loom::Presentation::PackageManager::SetPackagedFolder(DRESSUP_PACKAGE_DIR);
     return true;
   }();
   (void)done;
