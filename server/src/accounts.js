@@ -186,11 +186,13 @@ class Accounts extends EventEmitter {
     return { error: 'invalid key', limited: r.allowed ? null : { rule: 'setkey:addr', first: true } };
   }
 
-  // Password reset requests (send and reset) share one budget per address and per e-mail.
-  // Resolves to null or {rule, first, retryAfterMs}.
-  resetLimit(email, address = 'unknown') {
+  // Password reset requests (send and reset) share one budget per address; per e-mail address,
+  // mails sent (`send`) and keys tried (`reset`) have one each, so a mistyped key does not cost
+  // the player the mail. Resolves to null or {rule, first, retryAfterMs}.
+  resetLimit(email, address = 'unknown', kind = 'send') {
     const pairs = [['reset:addr', `reset:addr:${address}`]];
-    if (typeof email === 'string') pairs.push(['reset:email', keyFor('reset:email', email.toLowerCase())]);
+    const rule = kind === 'send' ? 'reset:email' : 'resetkey:email';
+    if (typeof email === 'string') pairs.push([rule, keyFor(rule, email.toLowerCase())]);
     return this._limit(pairs);
   }
 

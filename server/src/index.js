@@ -217,4 +217,4 @@ if (require.main === module) {
   });
 }
 
-module.exports = { start, parseArgs, MAX_MESSAGE_BYTES };
+module.exports = { start, parseArgs, seed, MAX_MESSAGE_BYTES };

@@ -26,6 +26,7 @@ const RULES = {
   'register:email': { limit: 3, windowMs: 60 * 60_000 }, // registrations per e-mail address
   'reset:addr': { limit: 10, windowMs: 60 * 60_000 }, // password-reset requests per address
   'reset:email': { limit: 3, windowMs: 60 * 60_000 }, // password-reset requests per e-mail address
+  'resetkey:email': { limit: 10, windowMs: 60 * 60_000 }, // reset-key tries per e-mail address
   'search:addr': { limit: 60, windowMs: 60_000 }, // profile searches per address
   'search:acct': { limit: 30, windowMs: 60_000 }, // profile searches per signed-in account
   'device:addr': { limit: 30, windowMs: 60_000 }, // device registrations per address

@@ -94,7 +94,7 @@ function mount(app, { accounts, mail, log, needUser }) {
   app.post('/store-api/auth/resetpassword/reset', route(async (req, res) => {
     const { email, key, password } = body(req);
     const from = address(req);
-    const limited = await accounts.resetLimit(email, from);
+    const limited = await accounts.resetLimit(email, from, 'reset');
     if (limited) return refuseLimited(res, log, 'password reset', limited, from);
     const r = await accounts.useResetKey(email, key, password, from);
     if (r.error) {
