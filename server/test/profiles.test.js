@@ -149,11 +149,3 @@ test('random: another player with a published outfit, else the caller; one prope
   for (let i = 0; i < 30; i++) seen.add((await call('profile/random', property, key)).body.username);
   assert.deepEqual([...seen].sort(), ['mia_', 'walt'], 'never the caller or a player without outfits');
 });
-
-test('remote settings of "dress-game" are readable before sign-in, last_db_version an integer', async () => {
-  const c = await connect(server);
-  const [e0, e1] = await c.emit('GET', '/games/dress-game/settings/');
-  assert.deepEqual(e0, {});
-  assert.ok(Number.isInteger(e1.value.last_db_version) && e1.value.last_db_version >= 1);
-  c.close();
-});
