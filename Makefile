@@ -19,6 +19,7 @@ bench: build
 bench-net:
 	@scripts/bootstrap
 	@bench/net/run.sh
+	@cd server && node bench/profile-get.js
 
 # The backend over 1, 2 and 4 nodes (PostgreSQL + Redis) and one SQLite node.
 bench-scale:
