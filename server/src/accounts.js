@@ -17,6 +17,9 @@ const SCRYPT = { N: 16384, r: 8, p: 1, keylen: 64 };
 const USERNAME = /^[A-Za-z0-9_-]{4,32}$/;
 const EMAIL = /^[^\s\/\\@]+@[^\s\/\\@]+\.[^\s\/\\@]+$/;
 const RESERVED = new Set(['length']);
+// Text a player shows to others (display names, statuses): no control characters, line or
+// paragraph separators, direction overrides, and none of the "<" ">" of the game's rich-text tags.
+const UNSHOWABLE = /[\u0000-\u001f\u007f-\u009f\u2028\u2029\u202a-\u202e\u2066-\u2069<>]/;
 const GOOGLE_ID = /^[A-Za-z0-9_-]{1,25}$/;
 const DEV_GOOGLE_PREFIX = 'dev-google:';
 
@@ -54,7 +57,7 @@ function checkRegistration({ email, username, password, name }) {
   if (username.startsWith('google-')) return 'invalid username';
   if (!text(password) || password.length < 4 || password.length > 256) return 'invalid password';
   if (!text(email) || email.length < 4 || email.length > 255 || !EMAIL.test(email)) return 'invalid email';
-  if (!text(name) || [...name].length < 4 || [...name].length > 32 || /[<>\u0000-\u001f]/.test(name)) {
+  if (!text(name) || [...name].length < 4 || [...name].length > 32 || UNSHOWABLE.test(name)) {
     return 'invalid name';
   }
   return null;
@@ -296,5 +299,5 @@ class Accounts extends EventEmitter {
 }
 
 module.exports = {
-  Accounts, hashKey, hashPassword, USERNAME, EMAIL, DEV_GOOGLE_PREFIX, TOO_MANY, RESET_KEY, RESET_TTL_MS,
+  Accounts, hashKey, hashPassword, USERNAME, EMAIL, UNSHOWABLE, DEV_GOOGLE_PREFIX, TOO_MANY, RESET_KEY, RESET_TTL_MS,
 };

@@ -29,6 +29,10 @@ test('registration enforces the field rules', async () => {
     [{ email: 'a/b@example.com' }, 'invalid email'],
     [{ name: 'abc' }, 'invalid name'],
     [{ name: '<i>fake</i>' }, 'invalid name'],
+    [{ name: 'Line\nbreak' }, 'invalid name'],
+    [{ name: 'Del\u007fete' }, 'invalid name'],
+    [{ name: 'Right\u202eleft' }, 'invalid name'],
+    [{ name: 'Para\u2029graph' }, 'invalid name'],
   ];
   for (const [change, reason] of cases) {
     const r = await post(server, '/store-api/auth/register', { ...good, ...change });

@@ -4,44 +4,17 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const zlib = require('node:zlib');
+const { encodePng } = require('../src/png');
 const { post, register } = require('./helpers');
 const { inProcess } = require('./inproc');
+const { pictureType } = require('../src/store-api/pictures');
 
 let server;
 before(async () => { server = await inProcess(); });
 after(async () => { await server.stop(); });
 
 // A valid w x h PNG of one colour.
-function png(w, h, rgb = [255, 0, 128]) {
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (buf) => {
-    let c = 0xffffffff;
-    for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const len = Buffer.alloc(4);
-    len.writeUInt32BE(data.length);
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const c = Buffer.alloc(4);
-    c.writeUInt32BE(crc(body));
-    return Buffer.concat([len, body, c]);
-  };
-  const ihdr = Buffer.alloc(13);
-  ihdr.writeUInt32BE(w, 0);
-  ihdr.writeUInt32BE(h, 4);
-  ihdr[8] = 8;
-  ihdr[9] = 2;
-  const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array.from({ length: w }, () => rgb).flat())]);
-  const raw = Buffer.concat(Array.from({ length: h }, () => row));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
-    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
-}
+const png = (w, h, rgb = [255, 0, 128]) => encodePng(w, h, () => rgb);
 
 const JPEG = Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0]), Buffer.alloc(60, 1), Buffer.from([0xff, 0xd9])]);
 
@@ -121,4 +94,18 @@ test('picture paths take only well-formed usernames; uploads are limited per acc
   const codes = [];
   for (let i = 0; i < 11; i++) codes.push((await upload(key, png(2, 2, [i, i, i]))).status);
   assert.deepEqual(codes, [...Array(10).fill(200), 429]);
+});
+
+test('the catalogue\'s games have an icon; unknown or malformed game ids are 404 JSON', async () => {
+  const r = await fetch(`${server.url}/games/dress-game/icon.png`);
+  assert.equal(r.status, 200);
+  assert.equal(r.headers.get('content-type'), 'image/png');
+  const bytes = Buffer.from(await r.arrayBuffer());
+  assert.deepEqual(pictureType(bytes), { type: 'image/png' });
+  assert.equal(bytes.readUInt32BE(16), 64);
+  for (const p of ['/games/no-such-game/icon.png', '/games/..%2Fusers/icon.png', '/games/a%20b/icon.png']) {
+    const miss = await fetch(server.url + p);
+    assert.equal(miss.status, 404, p);
+    assert.match(miss.headers.get('content-type'), /json/);
+  }
 });

@@ -1,6 +1,6 @@
 'use strict';
 // Patterns for what players name, shared by the store-api modules.
-const { USERNAME } = require('../accounts');
+const { USERNAME, UNSHOWABLE } = require('../accounts');
 const { keyFor } = require('../ratelimit');
 
-module.exports = { USERNAME, keyFor };
+module.exports = { USERNAME, UNSHOWABLE, keyFor };

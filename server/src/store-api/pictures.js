@@ -1,13 +1,28 @@
 'use strict';
+// Also the games' icons (games/{id}/icon.png): placeholder art, one colour per game, for the
+// games of the catalogue.
+//
 // Profile pictures: uploaded as a multipart form with one file field "file" (the form's file
 // name is the player's local path and is ignored), checked to be PNG or JPEG, kept in the store
 // (so every node serves them) and served as GET /users/{name}/profile.png.
 
+const crypto = require('node:crypto');
 const multer = require('multer');
+const { encodePng } = require('../png');
 const { USERNAME, keyFor } = require('./names');
 const { route, refuseLimited, address } = require('./common');
 
 const PICTURE_LIMIT = 4 * 1024 * 1024;
+const GAME_ID = /^[A-Za-z0-9_-]{1,64}$/;
+const ICON_SIDE = 64;
+
+// A 64 x 64 icon: a disc of the game's colour (from its id) on white.
+function placeholderIcon(id) {
+  const [r, g, b] = crypto.createHash('sha256').update(id).digest();
+  const c = (ICON_SIDE - 1) / 2;
+  return encodePng(ICON_SIDE, ICON_SIDE, (x, y) => ((x - c) ** 2 + (y - c) ** 2 <= (c - 2) ** 2
+    ? [r | 0x40, g | 0x40, b | 0x40] : [255, 255, 255]));
+}
 const MAX_SIDE = 4096;
 
 // "image/png", "image/jpeg", or the reason the bytes are neither.
@@ -70,6 +85,16 @@ function mount(app, { store, accounts, log, needUser }) {
     res.set('Last-Modified', new Date(Number(row.updated)).toUTCString());
     res.type(row.type).send(Buffer.from(row.data));
   }));
+
+  const icons = new Map(); // game id -> PNG bytes
+  app.get('/games/:game/icon.png', route(async (req, res) => {
+    const g = req.params.game;
+    if (!GAME_ID.test(g) || (await store.readShared(['games', g, 'name'])) === undefined) {
+      return res.status(404).json({ error: 'not found' });
+    }
+    if (!icons.has(g)) icons.set(g, placeholderIcon(g));
+    res.type('image/png').send(icons.get(g));
+  }));
 }
 
-module.exports = { mount, pictureType, PICTURE_LIMIT };
+module.exports = { mount, pictureType, placeholderIcon, PICTURE_LIMIT };

@@ -2,7 +2,7 @@
 // /store-api/client/profile/... and game/change_status: display names, public profiles as seen by
 // the viewer (the cookie, or nobody), search, a random player with outfits, the now-playing status.
 
-const { USERNAME, keyFor } = require('./names');
+const { USERNAME, UNSHOWABLE, keyFor } = require('./names');
 const { body, address, route, refuseLimited } = require('./common');
 
 const GAME_ID = /^[A-Za-z0-9_-]{1,64}$/;
@@ -20,10 +20,6 @@ const DRESS_DEFAULTS = () => ({ score: 0, total_like: 0, combines: { length: 0 }
 
 const badName = (u) => typeof u !== 'string' || !USERNAME.test(u);
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
-
-// Text a player shows to others: no control characters, line breaks or direction overrides, and
-// none of the rich-text brackets the game's labels interpret.
-const UNSHOWABLE = /[\u0000-\u001f\u007f-\u009f\u2028\u2029\u202a-\u202e\u2066-\u2069<>]/;
 
 function mount(app, { store, accounts, presence, relations, log, needUser }) {
   const isBlocked = relations && relations.isBlocked
