@@ -150,3 +150,17 @@ test('passwords are stored only as salted scrypt hashes, never logged, never in 
   const log = server.stderr();
   assert.ok(!log.includes(secret) && !log.includes(key) && !log.includes('scrypt$'));
 });
+
+test('HTTP sign-in shares LOGIN\'s limits: 10 tries an account, then 429 with Retry-After', async () => {
+  const password = await register(server, 'lola');
+  const codes = [];
+  for (let i = 0; i < 10; i++) {
+    codes.push((await postFrom(server, `127.0.0.${120 + (i % 2)}`, '/store-api/auth/login', { username: 'lola', password: `x${i}` })).status);
+  }
+  assert.deepEqual(codes, Array(10).fill(401));
+  const r = await postFrom(server, '127.0.0.122', '/store-api/auth/login', { username: 'lola', password });
+  assert.equal(r.status, 429, 'the right password too, while the window is closed');
+  assert.ok(Number(r.headers['retry-after']) > 60);
+  assert.deepEqual(JSON.parse(r.text), { error: 'too many attempts' });
+  assert.ok(!server.stderr().includes('x9'), 'typed passwords are not logged');
+});

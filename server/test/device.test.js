@@ -72,3 +72,10 @@ test('reports need their text; an oversized body is 413 JSON; 120 reports a minu
   assert.deepEqual(codes, [...Array(120).fill(200), 429]);
   assert.equal((await call('event/send', { event: 'other address' }, '127.0.0.84')).status, 200);
 });
+
+test('device registration: 30 a minute per address, then 429', async () => {
+  const codes = [];
+  for (let i = 0; i < 31; i++) codes.push((await call('secure/intel', { info: INFO }, '127.0.0.90')).status);
+  assert.deepEqual(codes, [...Array(30).fill(200), 429]);
+  assert.equal((await call('secure/intel', { info: INFO }, '127.0.0.91')).status, 200);
+});
