@@ -10,6 +10,10 @@ const path = require('node:path');
 class MailUnavailable extends Error {}
 
 class FolderMail {
+  get available() {
+    return true;
+  }
+
   constructor(dir) {
     this.dir = dir;
     this.count = 0;
@@ -35,6 +39,10 @@ class FolderMail {
 }
 
 class NoMail {
+  get available() {
+    return false;
+  }
+
   async send() {
     throw new MailUnavailable('no mail transport configured (see --mail-dir)');
   }

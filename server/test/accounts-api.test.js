@@ -6,7 +6,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { connect, post, postFrom, register, sleep } = require('./helpers');
+const os = require('node:os');
+const { connect, post, postFrom, register, sleep, startServer } = require('./helpers');
 const { inProcess, dumpTables } = require('./inproc');
 
 let server;
@@ -163,4 +164,44 @@ test('HTTP sign-in shares LOGIN\'s limits: 10 tries an account, then 429 with Re
   assert.ok(Number(r.headers['retry-after']) > 60);
   assert.deepEqual(JSON.parse(r.text), { error: 'too many attempts' });
   assert.ok(!server.stderr().includes('x9'), 'typed passwords are not logged');
+});
+
+test('in development mode the mail goes to the data folder\'s "mail", or to --mail-dir, and is logged', async () => {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-data-'));
+  const elsewhere = path.join(data, 'outbox');
+  try {
+    for (const [args, folder] of [[['--dev', '--data', data], path.join(data, 'mail')],
+      [['--data', data, '--mail-dir', elsewhere], elsewhere]]) {
+      const s = await startServer(args);
+      try {
+        await register(s, 'mona');
+        const r = await post(s, '/store-api/auth/resetpassword/send', { email: 'mona@example.com' });
+        assert.equal(r.status, 200);
+        assert.ok(s.stderr().includes(`mail folder ${folder}`));
+        const files = fs.readdirSync(folder).filter((f) => /^\d{13}-\d{6}-\d+\.eml$/.test(f));
+        assert.equal(files.length, 1, folder);
+        const text = fs.readFileSync(path.join(folder, files[0]), 'utf8');
+        assert.match(text, /^To: mona@example\.com$/m);
+        assert.match(text, /^X-Dressup-Reset-Key: [A-HJ-NP-Z2-9]{12}$/m);
+      } finally {
+        await s.stop();
+      }
+      fs.rmSync(path.join(data, 'dressup.sqlite'), { force: true });
+      for (const f of ['dressup.sqlite-wal', 'dressup.sqlite-shm']) fs.rmSync(path.join(data, f), { force: true });
+    }
+    // Neither: no transport, and the request says so instead of claiming a mail went out.
+    const plain = await startServer();
+    try {
+      await register(plain, 'nina');
+      for (const email of ['nina@example.com', 'nobody-at-all@example.com']) {
+        const r = await post(plain, '/store-api/auth/resetpassword/send', { email });
+        assert.equal(r.status, 503, email);
+        assert.deepEqual(await r.json(), { error: 'password reset is not available' }, email);
+      }
+    } finally {
+      await plain.stop();
+    }
+  } finally {
+    fs.rmSync(data, { recursive: true, force: true });
+  }
 });

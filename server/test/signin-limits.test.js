@@ -117,15 +117,16 @@ test('register: 20 an hour per address and 3 per e-mail address, answered 429 wi
 });
 
 test('password reset: 10 requests an hour per address, 3 per e-mail address, 429 in JSON', async () => {
-  // Addresses nobody registered: "send" answers 200 all the same, "reset" refuses the key (400).
+  // This server has no mail folder: "send" answers 503 whatever the address; "reset" refuses the
+  // key (400). Both count.
   const reset = (from, email, route = 'send') =>
     postFrom(server, from, `/store-api/auth/resetpassword/${route}`, { email, key: 'ABCDEFGHJKLM', password: 'newpass' });
   const perAddress = [];
   for (let i = 0; i < 12; i++) perAddress.push((await reset('127.0.0.61', `r${i}@example.com`, i % 2 ? 'reset' : 'send')).status);
-  assert.deepEqual(perAddress, [200, 400, 200, 400, 200, 400, 200, 400, 200, 400, 429, 429]);
+  assert.deepEqual(perAddress, [503, 400, 503, 400, 503, 400, 503, 400, 503, 400, 429, 429]);
   const perMail = [];
   for (let i = 0; i < 4; i++) perMail.push(await reset(`127.0.0.${62 + i}`, 'who@example.com'));
-  assert.deepEqual(perMail.map((r) => r.status), [200, 200, 200, 429]);
+  assert.deepEqual(perMail.map((r) => r.status), [503, 503, 503, 429]);
   assert.deepEqual(JSON.parse(perMail[3].text), { error: 'too many attempts' });
   assert.match(perMail[3].headers['content-type'], /^application\/json/);
 });

@@ -69,6 +69,8 @@ function mount(app, { accounts, mail, log, needUser }) {
     if (typeof email !== 'string' || email.length > 255 || !EMAIL.test(email)) {
       return res.status(400).json({ error: 'invalid email' });
     }
+    // Said before looking the address up: the answer must not depend on whether it has an account.
+    if (!mail.available) return res.status(503).json({ error: 'password reset is not available' });
     const made = await accounts.createResetKey(email);
     if (made) {
       try {
