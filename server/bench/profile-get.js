@@ -23,7 +23,7 @@ const SECONDS = Number(process.env.SECONDS || 5);
 const CLIENTS = Number(process.env.CLIENTS || 100);
 const WORKERS = Number(process.env.WORKERS || 4);
 const RATE = Number(process.env.RATE || 10);
-const WARMUP_MS = 1000;
+const WARMUP_MS = 3000; // per case: the first requests run before the JIT has compiled the route
 const TARGET_P99_MS = 20;
 
 // ---- worker -------------------------------------------------------------------------------------
