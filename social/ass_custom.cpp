@@ -187,6 +187,8 @@ void ASS_CUSTOM::ShowFailure(const std::string& title, const std::string& descri
     viewer->Show(Translate(title), Translate(description), "", "error", error_color, ASS::ResultCallback{});
     return;
   }
+  // No banner on this screen yet: queued for the first one that appears, and logged.
+  CustomStoreNotificationQueue::Enqueue({Translate(title), Translate(description), "", "error", error_color, {}});
   engine::Log::Warning("CustomStore/ " + title + " : " + description);
 }
 
