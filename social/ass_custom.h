@@ -127,8 +127,9 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   // service's answer ("name", "status", "friend", "block", "games").
   static inline std::string shownProfileUsername;
   static inline Json shownProfileData;
-  // A profile picture larger than this is refused before it is read or sent.
-  static constexpr std::uintmax_t kMaxPictureBytes = 5u * 1024 * 1024;
+  // A profile picture larger than this is refused before it is read or sent (the server takes
+  // at most 4 MB).
+  static constexpr std::uintmax_t kMaxPictureBytes = 4u * 1024 * 1024;
 
   // Guards assProfile, jsonProfile, games and notifications_datas between the I/O thread that
   // fills them and the main thread that reads them.

@@ -4,6 +4,7 @@
 // remote settings, and every bad reply leaving the player's state as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/texture.h"
+#include "engine/ui/image.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/ui/custom_store_notification_queue.h"
@@ -239,6 +241,138 @@ TEST_F(SocialClient, RemoteSettingsAreReadAsTexts) {
   const std::string v = got->second.at("last_db_version");
   EXPECT_FALSE(v.empty());
   EXPECT_EQ(v.find_first_not_of("0123456789"), std::string::npos) << v;
+}
+
+// The reset key from the newest mail the server wrote to `email` (its mail folder is in its log).
+std::optional<std::string> MailedKey(const std::string& serverOutput, const std::string& email) {
+  const std::string tag = "mail folder ";
+  const auto at = serverOutput.find(tag);
+  if (at == std::string::npos) return std::nullopt;
+  std::string folder = serverOutput.substr(at + tag.size(), serverOutput.find('\n', at) - at - tag.size());
+  while (!folder.empty() && (folder.back() == '\r' || folder.back() == ' ')) folder.pop_back();
+  std::vector<std::filesystem::path> mails;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().extension() == ".eml" && e.path().filename().string()[0] != '.') mails.push_back(e.path());
+  std::sort(mails.rbegin(), mails.rend());
+  for (auto& m : mails) {
+    std::ifstream f(m);
+    std::string line, to, key;
+    while (std::getline(f, line) && !line.empty()) {
+      if (line.rfind("To: ", 0) == 0) to = line.substr(4);
+      if (line.rfind("X-Dressup-Reset-Key: ", 0) == 0) key = line.substr(21);
+    }
+    if (to == email && !key.empty()) return key;
+  }
+  return std::nullopt;
+}
+
+TEST_F(SocialClient, PasswordResetThroughTheMailedKey) {
+  auto* c = MakeSocial();
+  ASSERT_TRUE(WaitConnected(*c));
+  const std::string user = Unique("reset");
+  const std::string email = user + "@example.com";
+  ASSERT_TRUE(Register(*c, user, "old-pass-1"));
+  std::optional<KestrelRequest> sent;
+  c->SendResetPasswordKey(email, [&](const KestrelRequest& r) { sent = r; });
+  ASSERT_TRUE(env->TickUntil([&] { return sent.has_value(); }));
+  ASSERT_FALSE(sent->error()) << *sent->error() << " " << sent->text();
+  std::optional<std::string> key;
+  ASSERT_TRUE(env->TickUntil([&] { return (key = MailedKey(server_->Output(), email)).has_value(); }, 5s))
+      << "no reset mail for " << email;
+
+  std::optional<KestrelRequest> wrong;
+  c->UseResetPasswordKey(email, "WRONGKEY2345", "new-pass-2", [&](const KestrelRequest& r) { wrong = r; });
+  ASSERT_TRUE(env->TickUntil([&] { return wrong.has_value(); }));
+  EXPECT_TRUE(wrong->error());
+
+  std::optional<KestrelRequest> reset;
+  c->UseResetPasswordKey(email, *key, "new-pass-2", [&](const KestrelRequest& r) { reset = r; });
+  ASSERT_TRUE(env->TickUntil([&] { return reset.has_value(); }));
+  ASSERT_FALSE(reset->error()) << *reset->error() << " " << reset->text();
+
+  CustomStoreNotificationQueue::queue().clear();
+  c->Login(user, "old-pass-1");
+  ASSERT_TRUE(env->TickUntil([] { return !CustomStoreNotificationQueue::queue().empty(); }));
+  EXPECT_EQ(Banners().back().title, "Login Failed");
+  EXPECT_TRUE(SignIn(*c, user, "new-pass-2"));
+}
+
+TEST_F(SocialClient, OwnDisplayNameArrivesAfterSignIn) {
+  auto* c = MakeSocial();
+  ASSERT_TRUE(WaitConnected(*c));
+  const std::string user = Unique("named");
+  ASSERT_TRUE(Register(*c, user, "pass-1234"));
+  std::vector<std::string> told;
+  c->userNameUpdateListerners.Add([&](const std::string& u, const std::string& n) {
+    if (u == user) told.push_back(n);
+  });
+  ASSERT_TRUE(SignIn(*c, user, "pass-1234"));
+  ASSERT_TRUE(env->TickUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(told[0], "Name " + user);
+  EXPECT_EQ(ASSUser(user).name(), "Name " + user);
+  EXPECT_TRUE(env->TickUntil([&] { return log->Count(LogType::Info, user + " is Name " + user) == 1; }));
+}
+
+TEST_F(SocialClient, DeviceRegistrationKeepsItsId) {
+  auto* c = MakeSocial();
+  ASSERT_TRUE(WaitConnected(*c));
+  ASSERT_TRUE(env->TickUntil([&] { return c->isDeviceLogged(); })) << "AutoInit registers the device";
+  const std::string id = engine::Preferences::GetString("cs-device-id", "none");
+  EXPECT_NE(id, "none");
+  env->scene.Destroy(&c->gameObject());
+  env->TickFor(20ms);
+  auto* again = MakeSocial("Again");
+  ASSERT_TRUE(env->TickUntil([&] { return again->isDeviceLogged(); }));
+  EXPECT_EQ(engine::Preferences::GetString("cs-device-id", "none"), id) << "a known device keeps its id";
+}
+
+TEST_F(SocialClient, StatusChangeIsSeenByAnotherPlayer) {
+  auto* c = MakeSocial();
+  ASSERT_TRUE(WaitConnected(*c));
+  const std::string user = Unique("stat");
+  ASSERT_TRUE(Register(*c, user, "pass-1234"));
+  ASSERT_TRUE(SignIn(*c, user, "pass-1234"));
+  c->ChangeStatus(ASS_CUSTOM::PlayingPrefix() + " : Menu");
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Info, "customstore/status '") >= 1; }));
+  EXPECT_EQ(log->Count(LogType::Warning, "CustomStore/ status"), 0);
+
+  auto* other = MakeClient<Kestrel::Kestrel>("Other");
+  auto r = Http(*other, [&](Kestrel::RequestCallback cb) {
+    other->request("/store-api/client/profile/get", Json{{"username", user}}, cb);
+  });
+  ASSERT_TRUE(r);
+  ASSERT_FALSE(r->error()) << *r->error();
+  EXPECT_EQ(r->json()["status"], ASS_CUSTOM::PlayingPrefix() + " : Menu");
+  EXPECT_EQ(r->json()["name"], "Name " + user);
+}
+
+TEST_F(SocialClient, UploadedPictureLoadsBackThroughTheImageLoader) {
+  auto* c = MakeSocial();
+  ASSERT_TRUE(WaitConnected(*c));
+  const std::string user = Unique("pic");
+  ASSERT_TRUE(Register(*c, user, "pass-1234"));
+  ASSERT_TRUE(SignIn(*c, user, "pass-1234"));
+  auto png = Http(*c, [&](Kestrel::RequestCallback cb) { c->request("/test/image.png", cb); });
+  ASSERT_TRUE(png && !png->error());
+  const auto path = engine::DataFolder::Path() / "picked.png";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << png->text();
+  }
+  c->UploadProfilePhotoFile(path.string());
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Info, "customstore/ppupdate") == 1; }));
+  EXPECT_EQ(log->Count(LogType::Error, "CustomStore/ profile picture"), 0);
+
+  auto* o = MakeObject("Picture", true);
+  o->AddComponent<engine::Image>();
+  auto* loader = o->AddComponent<Kestrel::KestrelImageLoader>();
+  loader->url = "users/" + user + "/profile.png";
+  o->SetActive(true);
+  auto shown = [&] { return o->GetComponent<engine::Image>()->sprite(); };
+  auto* placeholder = shown();
+  ASSERT_TRUE(env->TickUntil([&] { return shown() != placeholder && shown() && shown()->texture; }));
+  EXPECT_EQ(shown()->texture->width(), 4);
 }
 
 // --- Replies of the wrong shape, from a scripted peer ------------------------------------------
