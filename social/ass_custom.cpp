@@ -236,7 +236,8 @@ void ASS_CUSTOM::Register(const std::string& username, const std::string& passwo
   Json body{{"email", email}, {"username", username}, {"password", password}, {"name", name}};
   StoreRequest("/store-api/auth/register", body, [this, callback](const ::Loom::Kestrel::KestrelRequest& req) {
     const bool ok = !req.error();
-    if (!ok) ShowFailure("Register Failed", ReplyReason(req));
+    lastRegisterFailure = ok ? "" : ReplyReason(req);
+    if (!ok) ShowFailure("Register Failed", lastRegisterFailure);
     if (!callback.empty()) callback(ok);
   });
 }

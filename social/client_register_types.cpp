@@ -3,6 +3,7 @@
 #include "engine/reflect/registry.h"
 #include "events/register_types.h"
 #include "social/ass_custom.h"
+#include "social/ui/account_panel.h"
 #include "social/ui/register_types.h"
 
 namespace Loom::Social {
@@ -14,6 +15,7 @@ void RegisterSocialClientTypes() {
   RegisterSocialUiTypes();
   GMES::RegisterEventsTypes();
   engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
+  engine::Register<AccountPanel>("Loom.Social.AccountPanel");
 }
 
 }  // namespace Loom::Social
