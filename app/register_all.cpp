@@ -37,6 +37,9 @@
 #if DRESSUP_HAVE_SOCIAL_UI
 #include "social/ui/register_types.h"
 #endif
+#if DRESSUP_HAVE_SOCIAL_CLIENT
+#include "social/client_register_types.h"
+#endif
 #if DRESSUP_HAVE_MONETISATION
 #include "monetisation/register_types.h"
 #endif
@@ -80,6 +83,9 @@ void RegisterAllTypes() {
 #endif
 #if DRESSUP_HAVE_SOCIAL_UI
   Loom::Social::RegisterSocialUiTypes();
+#endif
+#if DRESSUP_HAVE_SOCIAL_CLIENT
+  Loom::Social::RegisterSocialClientTypes();
 #endif
 #if DRESSUP_HAVE_MONETISATION
   Loom::Rewards::RegisterMonetisationTypes();

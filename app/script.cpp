@@ -1,6 +1,8 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <iostream>
 
@@ -188,6 +190,37 @@ ScriptCommands ScriptCommands::Standard() {
       ctx.runFrames(1);
       if (++guard > 60 * 60 * 60) throw ScriptError("wait: game time does not advance");
       if (engine::Time::timeScale() == 0) throw ScriptError("wait: game time was stopped (time scale 0)");
+    }
+  });
+  // Waits in real time, frames running about 60 a second, until the object at PATH is shown:
+  // for what the network answers (a sign-in), which takes the time it takes, not frames.
+  c.Add("until", "until PATH [SECONDS]", [](ScriptContext& ctx, const std::string& a) {
+    auto [path, rest] = SplitFirstToken(a);
+    double limit = 15;
+    if (!rest.empty()) {
+      char* end = nullptr;
+      limit = std::strtod(rest.c_str(), &end);
+      if (*end != '\0' || !std::isfinite(limit) || limit < 0) throw ScriptError("until takes a path and seconds >= 0");
+    }
+    auto& o = FindObject(ctx, path);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (!o.activeInHierarchy()) {
+      if (std::chrono::steady_clock::now() > give_up)
+        throw ScriptError("until: " + path + " was not shown within " + rest + " seconds");
+      ctx.runFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  });
+  // Real time passes, frames running about 60 a second: for an answer that does not show.
+  c.Add("sleep", "sleep SECONDS", [](ScriptContext& ctx, const std::string& a) {
+    char* end = nullptr;
+    const double s = std::strtod(a.c_str(), &end);
+    if (a.empty() || *end != '\0' || !std::isfinite(s) || s < 0 || s > 60)
+      throw ScriptError("sleep takes seconds from 0 to 60");
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+    while (std::chrono::steady_clock::now() < stop) {
+      ctx.runFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
   });
   c.Add("call", "call PATH Component.Operation [ARG]", [](ScriptContext& ctx, const std::string& a) {

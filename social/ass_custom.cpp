@@ -187,6 +187,8 @@ void ASS_CUSTOM::ShowFailure(const std::string& title, const std::string& descri
     viewer->Show(Translate(title), Translate(description), "", "error", error_color, ASS::ResultCallback{});
     return;
   }
+  // No banner on this screen yet: queued for the first one that appears, and logged.
+  CustomStoreNotificationQueue::Enqueue({Translate(title), Translate(description), "", "error", error_color, {}});
   engine::Log::Warning("CustomStore/ " + title + " : " + description);
 }
 
@@ -234,7 +236,8 @@ void ASS_CUSTOM::Register(const std::string& username, const std::string& passwo
   Json body{{"email", email}, {"username", username}, {"password", password}, {"name", name}};
   StoreRequest("/store-api/auth/register", body, [this, callback](const ::Loom::Kestrel::KestrelRequest& req) {
     const bool ok = !req.error();
-    if (!ok) ShowFailure("Register Failed", ReplyReason(req));
+    lastRegisterFailure = ok ? "" : ReplyReason(req);
+    if (!ok) ShowFailure("Register Failed", lastRegisterFailure);
     if (!callback.empty()) callback(ok);
   });
 }

@@ -117,6 +117,8 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
 
   // The last now-playing status sent.
   std::string status;
+  // Why the last registration failed, as shown in its banner; "" after a success.
+  std::string lastRegisterFailure;
   // The exchange behind the last cloud reply; empty while a cloud request is under way.
   std::optional<::Loom::Kestrel::KestrelRequest> lastCloudRequest;
   // The last achievement list received; null while none has been received.
@@ -127,8 +129,9 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   // service's answer ("name", "status", "friend", "block", "games").
   static inline std::string shownProfileUsername;
   static inline Json shownProfileData;
-  // A profile picture larger than this is refused before it is read or sent.
-  static constexpr std::uintmax_t kMaxPictureBytes = 5u * 1024 * 1024;
+  // A profile picture larger than this is refused before it is read or sent (the server takes
+  // at most 4 MB).
+  static constexpr std::uintmax_t kMaxPictureBytes = 4u * 1024 * 1024;
 
   // Guards assProfile, jsonProfile, games and notifications_datas between the I/O thread that
   // fills them and the main thread that reads them.
@@ -144,7 +147,8 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   bool isDeviceLogged() const { return isDeviceLogged_.load(); }
 
   // --- Accounts ---
-  // Creates the account; does not sign in. A failure shows the "Register Failed" banner.
+  // Creates the account; does not sign in. A failure shows the "Register Failed" banner and
+  // leaves its reason in lastRegisterFailure ("" after a success).
   void Register(const std::string& username, const std::string& password, const std::string& name,
                 const std::string& email, ASS::ResultCallback callback);
   void SendResetPasswordKey(const std::string& email, RequestCallback callback);

@@ -198,6 +198,11 @@ void HttpClient::Cancel(const std::shared_ptr<const HttpRequestHandle>& handle) 
   }
 }
 
+void HttpClient::Wait(std::chrono::milliseconds max) {
+  if (multi_->transfers.empty()) return;
+  curl_multi_poll(multi_->multi, nullptr, 0, static_cast<int>(max.count()), nullptr);
+}
+
 void HttpClient::Poll() {
   if (multi_->transfers.empty()) return;
   int running = 0;

@@ -65,6 +65,9 @@ class HttpClient {
 
   // Once per frame: advances transfers and runs callbacks of finished requests.
   void Poll();
+  // Sleeps until a transfer has work for Poll or `max` passes; at once when none is in flight.
+  // For loops without frames (tools, benchmarks) that would otherwise spin on Poll.
+  void Wait(std::chrono::milliseconds max);
   std::size_t InFlight() const;
 
   void SetDefaultTimeout(std::chrono::milliseconds timeout) { settings_.timeout = timeout; }

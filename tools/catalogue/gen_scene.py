@@ -605,6 +605,178 @@ def framed_button(name, caption, anchor, pos, size, on_click):
     return b
 
 
+# ---- the account panel ---------------------------------------------------------------------
+# One "Account" button at the top of the avatar area opens a small panel over the screen:
+# signed out, three pages (sign in, register, reset the password by the mailed key); signed in,
+# the player's own profile (picture, display name, user name, status) with Upload picture and
+# Sign out. The Backend object becomes the social client (ASS_CUSTOM is the session too), and a
+# sliding banner at the top of the screen tells every outcome of the client.
+
+ACCOUNT = "/Canvas/AccountPanel"
+ACCOUNT_TYPE = "Loom.Social.AccountPanel"
+ACCOUNT_W, ACCOUNT_H = 470, 620
+
+
+def account_call(method, arg=None):
+    return call(ACCOUNT, method, arg, component=ACCOUNT_TYPE)
+
+
+def account_button():
+    """Top of the avatar area, beside the connection indicator (in portrait too)."""
+    pos, size = (LEFT_W + 210, -20), (130, 36)
+    b = label_button("AccountButton", "Account", (0, 1), pos, size, [account_call("Open")], "#FDE7B0FF")
+    b["components"].append(portrait_place((0, 1), (0, 1), (pos[0] - LEFT_W, pos[1]), size))
+    return b
+
+
+def account_input(path, name, caption, y, password=False):
+    """A caption over an input box. A password box keeps its own text label hidden and shows
+    the panel's dots instead."""
+    me = path + "/" + name
+    box_children = [{"name": "Text", "active": not password, "transform": rect((0, 0), (1, 1), (0, 0), (-16, 0)),
+                     "components": [dict(text("", 19, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE]}]
+    if password:
+        box_children.append({"name": "Mask", "transform": rect((0, 0), (1, 1), (0, 0), (-16, 0)),
+                             "components": [dict(text("", 19, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE]})
+    return {"name": name, "transform": rect((0, 1), (1, 1), (0, y), (-40, 64), (0.5, 1)), "children": [
+        {"name": "Caption", "transform": rect((0, 1), (1, 1), (0, 0), (0, 24), (0.5, 1)),
+         "components": [dict(text(caption, 17, "#5A4660FF", "MiddleLeft"), raycastTarget=False)]},
+        {"name": "Input", "transform": rect((0, 0), (1, 0), (0, 0), (0, 38), (0.5, 0)),
+         "components": [image("#FBF4F9FF"),
+                        {"type": "InputField", "textComponent": {"component": me + "/Input/Text", "type": "Text"}}],
+         "children": box_children}]}
+
+
+def account_page(name, fields, buttons, path, active, extra=()):
+    me = path + "/" + name
+    kids = [account_input(me, f, cap, -10 - 70 * i, pw) for i, (f, cap, pw) in enumerate(fields)]
+    y = -10 - 70 * len(fields) - 34
+    for i, (bname, caption, method) in enumerate(buttons):
+        kids.append(label_button(bname, caption, (0.5, 1), (0, y - 62 * i), (300, 50), [account_call(method)], "#C9F2D6FF"))
+    return {"name": name, "active": active, "transform": rect((0, 0), (1, 1)), "children": kids + list(extra)}
+
+
+def account_panel():
+    me = ACCOUNT
+    out = me + "/SignedOut"
+    tabs = [framed_button(n, cap, (0.5, 1), (x, -8), (146, 44), [account_call(m)])
+            for n, cap, m, x in [("TabSignIn", "Sign in", "ShowSignIn", -152), ("TabRegister", "Register", "ShowRegister", 0),
+                                 ("TabReset", "Reset password", "ShowReset", 152)]]
+    for tab in tabs:  # three captions side by side, Arabic's larger font included
+        tab["children"][-1]["components"][0]["fontSize"] = 15
+    pages_path = out + "/Pages"
+    key_path = pages_path + "/Reset/KeyRow"
+    key_row = {"name": "KeyRow", "active": False, "transform": rect((0, 0), (1, 1), (0, -190), (0, 0)), "children": [
+        account_input(key_path, "Key", "Key from the e-mail", -10),
+        account_input(key_path, "NewPassword", "New password", -80, True),
+        label_button("Change", "Change password", (0.5, 1), (0, -184), (300, 50), [account_call("UseReset")], "#C9F2D6FF")]}
+    pages = {"name": "Pages", "transform": rect((0, 0), (1, 1), (0, -30), (0, -60)), "children": [
+        account_page("SignIn", [("User", "User name", False), ("Password", "Password", True)],
+                     [("Send", "Sign in", "SignIn")], pages_path, True),
+        account_page("Register", [("User", "User name", False), ("Password", "Password", True),
+                                  ("Name", "Display name", False), ("Email", "E-mail", False)],
+                     [("Send", "Create account", "Register")], pages_path, False),
+        account_page("Reset", [("Email", "E-mail", False)], [("Send", "Send key", "SendReset")], pages_path, False,
+                     [key_row])]}
+    signed_out = {"name": "SignedOut", "transform": rect((0, 0), (1, 1), (0, -30), (0, -130)),
+                  "children": tabs + [pages]}
+    inside = me + "/SignedIn"
+    signed_in = {"name": "SignedIn", "active": False, "transform": rect((0, 0), (1, 1), (0, -30), (0, -130)), "children": [
+        {"name": "PictureFrame", "transform": rect((0.5, 1), (0.5, 1), (0, -90), (162, 162)),
+         "components": [image("#EBDDE5FF", raycast=False)]},
+        {"name": "Picture", "transform": rect((0.5, 1), (0.5, 1), (0, -90), (150, 150)),
+         "components": [image("#FFFFFFFF", raycast=False),
+                        {"type": "Loom.Kestrel.KestrelImageLoader", "url": "", "notfound": "notfound"}]},
+        {"name": "Name", "transform": rect((0, 1), (1, 1), (0, -190), (-40, 40)),
+         "components": [dict(text("", 28), raycastTarget=False), DIL_IGNORE]},
+        {"name": "User", "transform": rect((0, 1), (1, 1), (0, -228), (-40, 28)),
+         "components": [dict(text("", 18, "#7A6680FF"), raycastTarget=False), DIL_IGNORE]},
+        {"name": "StatusCaption", "transform": rect((0, 1), (1, 1), (0, -268), (-40, 24)),
+         "components": [dict(text("Status", 16, "#7A6680FF"), raycastTarget=False)]},
+        {"name": "Status", "transform": rect((0, 1), (1, 1), (0, -296), (-40, 30)),
+         "components": [dict(text("", 19), raycastTarget=False), DIL_IGNORE]},
+        label_button("Upload", "Upload picture", (0.5, 1), (0, -356), (300, 50), [account_call("UploadPicture")], "#FDE7B0FF"),
+        framed_button("SignOut", "Sign out", (0.5, 1), (0, -418), (300, 50), [account_call("SignOut")])]}
+    busy = {"name": "Busy", "active": False, "transform": rect((0, 0), (1, 1)),
+            "components": [image("#FFFFFFC0")],
+            "children": [{"name": "Text", "transform": rect((0, 0), (1, 1)),
+                          "components": [dict(text("Please wait...", 24), raycastTarget=False)]}]}
+
+    def t(path):
+        return {"component": path, "type": "Text"}
+
+    def field(path):
+        return {"component": path + "/Input", "type": "InputField"}
+    panel = {"type": ACCOUNT_TYPE,
+             "signedOut": {"object": out}, "signedIn": {"object": inside},
+             "signInPage": {"object": pages_path + "/SignIn"}, "registerPage": {"object": pages_path + "/Register"},
+             "resetPage": {"object": pages_path + "/Reset"}, "keyRow": {"object": key_path},
+             "signInUser": field(pages_path + "/SignIn/User"), "signInPassword": field(pages_path + "/SignIn/Password"),
+             "regUser": field(pages_path + "/Register/User"), "regPassword": field(pages_path + "/Register/Password"),
+             "regName": field(pages_path + "/Register/Name"), "regEmail": field(pages_path + "/Register/Email"),
+             "resetEmail": field(pages_path + "/Reset/Email"), "resetKey": field(key_path + "/Key"),
+             "resetPassword": field(key_path + "/NewPassword"),
+             "signInPasswordMask": t(pages_path + "/SignIn/Password/Input/Mask"),
+             "regPasswordMask": t(pages_path + "/Register/Password/Input/Mask"),
+             "resetPasswordMask": t(key_path + "/NewPassword/Input/Mask"),
+             "info": t(me + "/Face/Info"),
+             "profileName": t(inside + "/Name"), "profileUser": t(inside + "/User"), "profileStatus": t(inside + "/Status"),
+             "picture": {"component": inside + "/Picture", "type": "Loom.Kestrel.KestrelImageLoader"}}
+    face = {"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)), "components": [image("#FFFFFFFF")],
+            "children": [
+                {"name": "Title", "transform": rect((0, 1), (1, 1), (0, -28), (0, 44)),
+                 "components": [dict(text("Account", 28), raycastTarget=False)]},
+                {"name": "Info", "transform": rect((0, 0), (1, 0), (0, 40), (-40, 56)),
+                 "components": [dict(text("", 18, "#8A3A5AFF"), raycastTarget=False), DIL_IGNORE]}]}
+    close = framed_button("Close", "Close", (1, 1), (-60, -28), (100, 40), [account_call("Close")])
+    return {"name": "AccountPanel", "active": False,
+            "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (ACCOUNT_W, ACCOUNT_H)),
+            "components": [image("#B98AB0FF"), panel],
+            "children": [face, signed_out, signed_in, close, busy]}
+
+
+def store_banner():
+    """The client's banner (CustomStoreNotificationViewer): it waits above the top edge and
+    slides down to Target when it has something to say; a swipe throws it off."""
+    me = "/Canvas/StoreBanner/Banner"
+    return {"name": "StoreBanner", "transform": rect((0.5, 1), (0.5, 1), (0, 80), (560, 110)), "children": [
+        {"name": "Target", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, -150), (10, 10))},
+        {"name": "Banner", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (560, 110)),
+         "components": [{"type": "Loom.Social.CustomStoreNotificationViewer",
+                         "target": {"component": "/Canvas/StoreBanner/Target", "type": "RectTransform"}}],
+         "children": [
+             {"name": "NotificationTop", "transform": rect((0, 0), (1, 1)), "components": [image("#FFFFFFF2")],
+              "children": [
+                  {"name": "Image", "transform": rect((0, 0.5), (0, 0.5), (50, 0), (72, 72)),
+                   "components": [image("#FFFFFFFF", raycast=False),
+                                  {"type": "Loom.Kestrel.KestrelImageLoader", "url": "", "notfound": "notfound"}]},
+                  {"name": "Title", "transform": rect((0, 0.5), (1, 1), (50, 0), (-120, -8)),
+                   "components": [dict(text("", 22, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE]},
+                  {"name": "Description", "transform": rect((0, 0), (1, 0.5), (50, 0), (-120, -8)),
+                   "components": [dict(text("", 17, "#5A4660FF", "MiddleLeft"), raycastTarget=False), DIL_IGNORE]}]},
+             {"name": "Button", "active": False, "transform": rect((1, 0.5), (1, 0.5), (-60, 0), (100, 40)),
+              "components": [image("#FDE7B0FF"), {"type": "Button"}],
+              "children": [{"name": "Text", "transform": rect((0, 0), (1, 1)),
+                            "components": [dict(text("", 17), raycastTarget=False), DIL_IGNORE]}]}]}]}
+    del me
+
+
+def account_ui(canvas, objects):
+    """Adds the account button, panel and the client's banner, and makes the backend session
+    the social client."""
+    kids = canvas["children"]
+    at = next((i for i, c in enumerate(kids) if c["name"] == "Banners"), len(kids))
+    kids[at:at] = [account_button(), account_panel()]
+    kids.append(store_banner())
+    for o in objects:
+        for c in o.get("components", []) if o.get("name") == "Backend" else []:
+            if c.get("type") == "Loom.Kestrel.KestrelHL":
+                c["type"] = "Loom.Social.ASS_CUSTOM"
+                c.update({"game_id": "dress-game", "showLoginScreenWhenCannotAuth": False,
+                          "LoginScreen": {"object": ACCOUNT + "/SignedOut"},
+                          "loadingScreen": {"object": ACCOUNT + "/Busy"}})
+
+
 def build(manifest, with_market=True, with_events=True):
     for p in manifest["parts"]:
         LOOK_TINTS[p["part"]] = {l["name"]: l["tint"] for l in p["looks"] if l.get("tint")}
@@ -633,6 +805,7 @@ def build(manifest, with_market=True, with_events=True):
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         canvas,
     ]
+    account_ui(canvas, objects)
     return extend_screen({"$comment": "Generated by tools/catalogue/gen_scene.py from assets/art/manifest.json; edit the generator.",
                           "objects": objects, "templates": {"PartButton": part_button_template()}})
 

@@ -1,0 +1,90 @@
+// The account panel as a player uses it, through the built game, the runner scripts in
+// social/testdata (click and type only) and the reference server: register and be signed in,
+// sign out, sign in with the password, stay signed in after a restart, and a wrong password
+// that leaves the player signed out with a "Login Failed" banner.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "engine/net/testing/server_process.h"
+#include "engine/testing/game_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::net::testing::ServerProcess;
+
+struct AccountPanelPlayer : ::testing::Test {
+  fs::path data;
+  ServerProcess server{{"--test-mode"}};
+  void SetUp() override {
+    if (!ServerProcess::Available()) GTEST_SKIP() << "node or the reference server is missing";
+    data = fs::temp_directory_path() / ("dressup_account_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(data);
+    fs::create_directories(data);
+    ASSERT_TRUE(server.Start()) << server.Error();
+  }
+  void TearDown() override { fs::remove_all(data); }
+
+  std::string Run(const std::string& script) {
+    auto run = engine::testing::RunGameProcess(
+        std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY + " --headless --scene dressup --backend http://127.0.0.1:" +
+        std::to_string(server.Port()) + " --script " DRESSUP_SOURCE_DIR "/social/testdata/" + script + " --data " +
+        data.string());
+    EXPECT_EQ(run.code, 0) << script << ":\n" << run.out.substr(run.out.size() > 4000 ? run.out.size() - 4000 : 0);
+    EXPECT_EQ(run.out.find("[exception]"), std::string::npos) << script;
+    return run.out;
+  }
+};
+
+// The "text" of the label in each dump of `path`, in order.
+std::vector<std::string> DumpedTexts(const std::string& out, const std::string& path) {
+  std::vector<std::string> texts;
+  const std::string key = "\"path\":\"" + path + "\"";
+  for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    std::smatch m;
+    texts.push_back(std::regex_search(line, m, std::regex("\"text\":\"([^\"]*)\"")) ? m[1].str() : "<no text>");
+  }
+  return texts;
+}
+
+bool DumpedActive(const std::string& out, const std::string& path) {
+  const auto at = out.rfind("\"path\":\"" + path + "\"");
+  if (at == std::string::npos) return false;
+  const std::string line = out.substr(at, out.find('\n', at) - at);
+  return line.find("\"activeInHierarchy\":true") != std::string::npos;
+}
+
+TEST_F(AccountPanelPlayer, RegisterSignOutSignInAndStaySignedInAfterARestart) {
+  const std::string out = Run("account_register.script");
+  EXPECT_EQ(DumpedTexts(out, "Canvas/AccountPanel/SignedIn/User"),
+            (std::vector<std::string>{"@panel_player", "@panel_player"}));
+  EXPECT_EQ(DumpedTexts(out, "Canvas/AccountPanel/SignedIn/Name"), (std::vector<std::string>{"Panel Player"}))
+      << "the display name typed at registration, from the server";
+  // The typed password shows as one dot per character, never as itself.
+  EXPECT_EQ(DumpedTexts(out, "Canvas/AccountPanel/SignedOut/Pages/SignIn/Password/Input/Mask"),
+            (std::vector<std::string>{"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"}));
+  EXPECT_EQ(out.find("secret-123"), std::string::npos) << "the password reached the log";
+  EXPECT_TRUE(fs::exists(data / "account_signed_in.png"));
+
+  // A new start with the same data folder is signed in by the stored key.
+  const std::string again = Run("account_open.script");
+  EXPECT_EQ(DumpedTexts(again, "Canvas/AccountPanel/SignedIn/User"), (std::vector<std::string>{"@panel_player"}));
+}
+
+TEST_F(AccountPanelPlayer, WrongPasswordKeepsThePlayerSignedOut) {
+  Run("account_register.script");
+  // Signed out again, so the next start is not signed in by key.
+  Run("account_sign_out.script");
+  const std::string out = Run("account_wrong_password.script");
+  EXPECT_EQ(DumpedTexts(out, "Canvas/StoreBanner/Banner/NotificationTop/Title"), (std::vector<std::string>{"Login Failed"}));
+  EXPECT_FALSE(DumpedActive(out, "Canvas/AccountPanel/SignedIn"));
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "social/client_register_types.h"
+
+#include "engine/reflect/registry.h"
+#include "events/register_types.h"
+#include "social/ass_custom.h"
+#include "social/ui/account_panel.h"
+#include "social/ui/register_types.h"
+
+namespace Loom::Social {
+
+void RegisterSocialClientTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterSocialUiTypes();
+  GMES::RegisterEventsTypes();
+  engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
+  engine::Register<AccountPanel>("Loom.Social.AccountPanel");
+}
+
+}  // namespace Loom::Social

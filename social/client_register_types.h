@@ -1,0 +1,6 @@
+// Reflected types of the social client and its account panel.
+#pragma once
+
+namespace Loom::Social {
+void RegisterSocialClientTypes();
+}
