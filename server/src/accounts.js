@@ -127,11 +127,11 @@ class Accounts extends EventEmitter {
       ['register:email', keyFor('register:email', fields.email.toLowerCase())]]);
     if (limited) return { error: TOO_MANY, limited };
     if (await this.store.account(fields.username)) return { error: 'username taken' };
-    if (await this.store.accountByEmail(fields.email)) return { error: 'email taken' };
+    if (await this.accountByEmailAnyCase(fields.email)) return { error: 'email taken' };
     const hashed = await this._hash(address, () => hashPassword(fields.password));
     if (hashed.error) return { error: hashed.error };
     // Re-check: another registration may have finished while scrypt ran.
-    if (await this.store.account(fields.username) || await this.store.accountByEmail(fields.email)) {
+    if (await this.store.account(fields.username) || await this.accountByEmailAnyCase(fields.email)) {
       return { error: 'username taken' };
     }
     if (!(await this._create({ ...fields, password: hashed.value }))) return { error: 'username taken' };

@@ -45,6 +45,8 @@ test('registration enforces the field rules', async () => {
   assert.equal(await again.text(), 'username taken');
   const sameMail = await post(server, '/store-api/auth/register', { ...good, username: 'reg_user2' });
   assert.equal(await sameMail.text(), 'email taken');
+  const otherCase = await post(server, '/store-api/auth/register', { ...good, username: 'reg_user3', email: 'REG@example.com' });
+  assert.equal(await otherCase.text(), 'email taken', 'one account per address, whatever its letter case');
 });
 
 test('LOGIN binds the socket, answers a fresh 256-bit hex key, and refuses bad credentials alike', async () => {
