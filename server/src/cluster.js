@@ -12,6 +12,8 @@ const Redis = require('ioredis');
 const { createAdapter } = require('@socket.io/redis-adapter');
 
 const CONNECT_TIMEOUT_MS = 3000;
+// How long a write's tree lock waits for Redis to take its publication before going on anyway.
+const PUBLISH_WAIT_MS = 1000;
 const CHANGE = 'tree-change';
 const REVOKED = 'key-revoked';
 
@@ -53,8 +55,17 @@ async function joinCluster(io, url, { log = () => {}, name = 'dressup' } = {}) {
   io.adapter(createAdapter(pub, sub, { key: name }));
 
   return {
+    // Resolves once Redis has taken the publication (a PING behind it on the same connection
+    // is answered after it), so a writer that holds the tree's lock until then orders its change
+    // before the next writer's on every node. Never waits while Redis is away, nor long.
     publish(change) {
       io.serverSideEmit(CHANGE, JSON.stringify(change));
+      if (down || pub.status !== 'ready') return Promise.resolve();
+      let timer;
+      return Promise.race([
+        pub.ping().catch(() => {}),
+        new Promise((resolve) => { timer = setTimeout(resolve, PUBLISH_WAIT_MS); }),
+      ]).finally(() => clearTimeout(timer));
     },
     // fn(change) for every change another node committed, in the order they arrive.
     onRemote(fn) {

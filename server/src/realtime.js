@@ -341,7 +341,8 @@ function attachRealtime(io, { store, accounts, testMode, log, logReads = false, 
   // Every tree write, from a socket or from an HTTP handler, ends here.
   store.onChange((change) => {
     enqueue(change);
-    if (cluster) cluster.publish(change);
+    if (cluster) return cluster.publish(change);
+    return undefined;
   });
   // Keys revoked over HTTP (sign-out, password reset) sign out the connections using them, here
   // and on the other nodes.

@@ -226,11 +226,13 @@ class PgStore extends Store {
       await unlock();
       throw e;
     }
+    let published;
     try {
-      committed(out);
+      published = committed(out);
     } finally {
+      // The lock is given up once the change is published (committed may return a promise).
       // eslint-disable-next-line no-unsafe-finally
-      return { out, unlocked: unlock() };
+      return { out, unlocked: Promise.resolve(published).catch(() => {}).then(unlock) };
     }
   }
 

@@ -368,7 +368,7 @@ class Store {
         return new Tree(tx, this.maxUserNodes).write(kind, segs, value);
       }, (done) => {
         this.readCache.clear();
-        if (!sameJson(done.before, done.after)) this.notify(done);
+        return sameJson(done.before, done.after) ? undefined : this.notify(done);
       });
     } finally {
       // A read during the transaction may have cached what it saw of it.
@@ -377,15 +377,19 @@ class Store {
     return change;
   }
 
+  // Resolves when every listener that returned a promise (the cluster's publication) is done.
   notify(change) {
+    const waits = [];
     for (const fn of this.listeners) {
       try {
-        fn(change);
+        const r = fn(change);
+        if (r && typeof r.then === 'function') waits.push(r.catch(() => {}));
       } catch (e) {
         // The write is done; a failing listener must not turn it into an error.
         process.stderr.write(`change listener failed: ${e && e.stack}\n`);
       }
     }
+    return waits.length ? Promise.all(waits) : undefined;
   }
 }
 
