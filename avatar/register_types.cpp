@@ -17,7 +17,6 @@
 #include "vars/register_types.h"
 #include "avatar/balance_text.h"
 #include "avatar/history_buttons.h"
-#include "avatar/message_banner.h"
 #include "avatar/scroll_hint.h"
 #include "avatar/layer_switch.h"
 #include "avatar/tint_follower.h"
@@ -57,7 +56,6 @@ void RegisterAvatarTypes() {
   engine::Register<GirlOutfitKeeper>("Loom.Avatar.GirlOutfitKeeper");
   engine::Register<BalanceText>("Loom.Avatar.BalanceText");
   engine::Register<HistoryButtons>("Loom.Avatar.HistoryButtons");
-  engine::Register<MessageBanner>("Loom.Avatar.MessageBanner");
   engine::Register<ScrollHint>("Loom.Avatar.ScrollHint");
   engine::Register<GirlLayerSwitch>("Loom.Avatar.GirlLayerSwitch");
   engine::Register<GirlTintFollower>("Loom.Avatar.GirlTintFollower");

@@ -388,10 +388,13 @@ def canvas():
 
 
 def message_banner():
+    """The one message strip: it fills the object it is placed in and shows its box along that
+    object's bottom edge. Its labels are written in the player's language by the banner itself."""
+    ignore = {"type": "Loom.DIL.DilIgnore"}
     return obj("MessageBanner", fill(), [{"type": "Loom.GMES.MessageBoxBanner", "seconds": 3}], [
-        obj("Box", rect((0.5, 1), (0.5, 1), (0, -100), (560, 64)), [image("#C9F2D6F2", raycast=False)],
-            [obj("Text", rect((0, 0.35), (1, 1), (0, 0), (-20, 0)), [text("", 20)]),
-             obj("Detail", rect((0, 0), (1, 0.4), (0, 0), (-20, 0)), [text("", 15)], active=False)],
+        obj("Box", rect((0, 0), (1, 0), (0, 70), (-20, 76)), [image("#C9F2D6F2", raycast=False)],
+            [obj("Text", rect((0, 0.4), (1, 1), (0, 0), (-20, 0)), [text("", 21), ignore]),
+             obj("Detail", rect((0, 0), (1, 0.45), (0, 0), (-20, 0)), [text("", 16), ignore], active=False)],
             active=False)])
 
 
