@@ -25,6 +25,10 @@
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
 #endif
+#if AVATAR_HAS_SHOP
+#include "avatar/equipment_outfit.h"
+#include "avatar/shop_bridge.h"
+#endif
 #if AVATAR_HAS_MARKET
 #include "avatar/girl_item_info_data_editor_adder.h"
 #if AVATAR_HAS_PICKER
@@ -69,6 +73,10 @@ void RegisterAvatarTypes() {
 #if AVATAR_HAS_PICKER
   engine::Register<OutfitCartView>("Loom.Avatar.OutfitCartView");
 #endif
+#endif
+#if AVATAR_HAS_SHOP
+  engine::Register<EquipmentOutfit>("Loom.Avatar.EquipmentOutfit");
+  engine::Register<ShopBridge>("Loom.Avatar.ShopBridge");
 #endif
 }
 

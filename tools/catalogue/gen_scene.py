@@ -569,7 +569,20 @@ def overlays():
                           call("/Canvas/ResetConfirm", "SetActive", False)], "#F7B8B8FF"),
             framed_button("No", "No", (0.5, 0), (80, 45), (140, 56),
                           [call("/Canvas/ResetConfirm", "SetActive", False)])]}
+    shop_cart_bridge(cart)
     return [cart, saved, confirm]
+
+
+def shop_cart_bridge(cart):
+    """A third button on the cart panel takes what the look lacks to the shop's cart list, where
+    the player can also buy it with the other currency or drop a piece."""
+    face = cart["children"][0]["children"]
+    by_name = {c["name"]: c for c in face}
+    for name, x in (("BuyAll", -170), ("Close", 170)):
+        t = by_name[name]["transform"]
+        t["anchoredPosition"][0], t["sizeDelta"][0] = x, 150
+    face.append(label_button("InShop", "In the shop", (0.5, 0), (0, 50), (150, 56),
+                             [call("Systems", "ShopWhatThisLookLacks", component="ShopBridge")], "#FDE7B0FF"))
 
 
 def framed_button(name, caption, anchor, pos, size, on_click):
@@ -769,6 +782,8 @@ def build(manifest, with_market=True, with_events=True):
     if with_market:
         systems["components"].append({"type": "MKT_Manager"})
     systems["components"].append({"type": "SceneSwitch"})
+    if with_market and with_events:
+        systems["components"].append({"type": "ShopBridge"})
     fit_screen(canvas, avatar_obj := avatar(manifest))
     objects = [
         language_system(),

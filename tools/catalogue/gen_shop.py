@@ -23,6 +23,8 @@ BANNER = os.path.join(cat.ROOT, "assets", "templates", "MessageBanner.json")
 EQUIPMENT = os.path.join(cat.ROOT, "assets", "data", "market", "shop_equipment.json")
 
 INK = "#3A2440FF"
+DIL_IGNORE = {"type": "Loom.DIL.DilIgnore"}
+CURRENCY_ICON = {"Coin": "sprites/ui/coin", "Gem": "sprites/ui/gem"}
 PANEL = "#FFFFFFF2"
 CARD = "#FFF7FBFF"
 ACCENT = "#F4C6DCFF"
@@ -117,10 +119,11 @@ def scroll_list(name, transform, zone, empty_text):
 
 def entry(name, with_price, with_remove=False, draggable=True, width=96, height=116):
     """A list entry template: icon, name, count, price, in-cart marker (kept hidden)."""
+    icon = 60 if height >= 110 else 44  # the small wallet entries keep their name clear of the icon
     children = [
-        obj("Icon", rect((0.5, 1), (0.5, 1), (0, -36), (60, 60)),
+        obj("Icon", rect((0.5, 1), (0.5, 1), (0, -6 - icon / 2), (icon, icon)),
             [image(raycast=False), {"type": "ItemInfo_Icon"}]),
-        obj("Name", rect((0, 0), (1, 0), (0, 34), (-6, 20)), [text("", 13), {"type": "ItemInfo_NameHeader"}]),
+        obj("Name", rect((0, 0), (1, 0), (0, 34 if height >= 110 else 22), (-6, 20)), [text("", 13), {"type": "ItemInfo_NameHeader"}, DIL_IGNORE]),
         obj("Count", rect((1, 1), (1, 1), (-14, -12), (28, 20)), [text("", 13), {"type": "ItemInfo_Count"}]),
     ]
     if with_price:
@@ -198,7 +201,7 @@ def info_panel():
                [image(PANEL), {"type": "MKT_ItemInfoPanel", "list": {"object": me + "/List"}}], [
         obj("List", rect((0, 0), (1, 1), (0, 30), (-20, -80)), [row(6, vertical=True)], [
             obj("Icon", rect((0, 1), (0, 1), (0, 0), (80, 80)), [image(raycast=False), {"type": "ItemInfo_Icon"}]),
-            obj("Name", rect((0, 1), (0, 1), (0, 0), (340, 28)), [text("", 20), {"type": "ItemInfo_NameHeader"}]),
+            obj("Name", rect((0, 1), (0, 1), (0, 0), (340, 28)), [text("", 20), {"type": "ItemInfo_NameHeader"}, DIL_IGNORE]),
             obj("Description", rect((0, 1), (0, 1), (0, 0), (340, 44)),
                 [text("", 15), {"type": "ItemInfo_Description"}]),
             obj("Count", rect((0, 1), (0, 1), (0, 0), (340, 24)), [text("", 15), {"type": "ItemInfo_Count"}]),
@@ -231,11 +234,18 @@ def slot(name, caption, x):
 
 def balance(name, currency, x):
     return obj(name, rect((1, 0.5), (1, 0.5), (x, 0), (110, 40)), [image(CARD, raycast=False)], [
-        obj("Icon", rect((0, 0.5), (0, 0.5), (20, 0), (30, 30)), [image("#F2C94CFF" if currency == "Coin" else "#7FD3F2FF", raycast=False)]),
+        obj("Icon", rect((0, 0.5), (0, 0.5), (20, 0), (30, 30)), [image("#FFFFFFFF", CURRENCY_ICON[currency], raycast=False)]),
         obj("Count", rect((0, 0), (1, 1), (18, 0), (-40, 0)),
             [text("?", 20), {"type": "InventoryInfo_ItemCount", "inventoryName": "Inventory",
                              "itemType": {"asset": currency}}]),
     ])
+
+
+def cart_total(currency):
+    """One line of the cart's totals: the currency's icon and the amount."""
+    return obj(currency, rect((0, 1), (0, 1), (0, 0), (140, 24)), [text("0", 18)], [
+        obj("Icon", rect((0, 0.5), (0, 0.5), (22, 0), (22, 22)),
+            [image("#FFFFFFFF", CURRENCY_ICON[currency], raycast=False)])])
 
 
 def stock_editor():
@@ -364,8 +374,7 @@ def canvas():
                 label("Header", "Cart", rect((0, 1), (0, 1), (90, -14), (180, 28)), 20, "MiddleLeft"),
                 scroll_list("List", rect((0, 0), (1, 1), (-80, -14), (-160, -28)), cart_zone, "The cart is empty"),
                 obj("Totals", rect((1, 0.5), (1, 0.5), (-80, 30), (150, 60)), [row(2, vertical=True)], [
-                    obj("Coin", rect((0, 1), (0, 1), (0, 0), (140, 24)), [text("0", 18)]),
-                    obj("Gem", rect((0, 1), (0, 1), (0, 0), (140, 24)), [text("0", 18)]),
+                    cart_total("Coin"), cart_total("Gem"),
                 ]),
                 button("BuyAll", "Buy all", rect((1, 0.5), (1, 0.5), (-80, -30), (130, 44)),
                        [call("Canvas/Cart/List", "BuyCart", cls="MKT_CartDropZone")], "#C9F2D6FF"),
@@ -398,6 +407,75 @@ def message_banner():
             active=False)])
 
 
+# ---- fitting the screen -------------------------------------------------------------------
+# The shop is written for a 1280x720 canvas; a canvas scaler keeps that unit size on every
+# screen (720x1280 on a portrait one), and on a portrait screen the sections take the places
+# below: stacked down the screen, each across its width, the hints under their lists so they
+# never crowd the header rows. In Arabic the engine mirrors the whole layout.
+
+def canvas_scaler():
+    return {"type": "CanvasScaler", "referenceResolution": [1280, 720], "screenMatchMode": "Expand",
+            "rotateReferenceForPortrait": True}
+
+
+def portrait(o, anchor_min, anchor_max, pos, size, pivot=(0.5, 0.5)):
+    o.setdefault("components", []).append(
+        {"type": "OrientationLayout", "portraitAnchorMin": list(anchor_min), "portraitAnchorMax": list(anchor_max),
+         "portraitAnchoredPosition": list(pos), "portraitSizeDelta": list(size), "portraitPivot": list(pivot)})
+
+
+def fit_portrait(canvas):
+    kids = {c["name"]: c for c in canvas["children"]}
+    canvas["components"].append(canvas_scaler())
+    top = (0, 1), (1, 1)
+    # Top bar: buttons and balances on the first row, the title under them.
+    bar = kids["TopBar"]
+    portrait(bar, *top, (0, -56), (0, 112))
+    bar_kids = {c["name"]: c for c in bar["children"]}
+    for name, left in (("Back", True), ("Settings", True), ("Coins", False), ("Gems", False)):
+        t = bar_kids[name]["transform"]
+        a = (0, 1) if left else (1, 1)
+        portrait(bar_kids[name], a, a, (t["anchoredPosition"][0], -32), t["sizeDelta"])
+    portrait(bar_kids["Title"], (0.5, 0), (0.5, 0), (0, 26), (300, 40))
+    # Sections down the screen: (name, top, height).
+    y = 122
+    for name, h in (("Market", 230), ("Inventory", 230), ("Wallet", 170), ("Cart", 230), ("Equipment", 0)):
+        if name == "Equipment":
+            portrait(kids[name], (0, 0), (1, 0), (0, 8), (-20, 1280 - 8 - y), (0.5, 0))
+            break
+        portrait(kids[name], *top, (0, -y), (-20, h), (0.5, 1))
+        y += h + 10
+    for name in ("Market", "Inventory"):
+        section = {c["name"]: c for c in kids[name]["children"]}
+        portrait(section["List"], (0, 0), (1, 1), (0, 0), (0, -56))
+        portrait(section["Hint"], (0, 0), (1, 0), (0, 14), (-20, 28))
+    # The cart's list leaves room for the totals and buttons at its side, as in landscape.
+
+
+def equipment_outfit():
+    """What goes into the equipment's slots is what the avatar wears (the outfit the dress-up
+    screen keeps)."""
+    return {"type": "EquipmentOutfit", "equipmentName": "Outfit", "storage": {"asset": "SavedOutfit"}}
+
+
+def language_reactor():
+    """After a language switch the lists are told their items again, so names, prices and
+    counts are shown in the new language."""
+    zones = [("Canvas/Market/List", "MKT_MarketDropZone"), ("Canvas/Inventory/List", "MKT_InventoryDropZone"),
+             ("Canvas/Cart/List", "MKT_CartDropZone")]
+    zones += [("Canvas/Equipment/" + n, "MKT_SlotDropZone") for n, _, _ in SLOTS]
+    on_fire = [call(path, "Reflesh", cls=cls) for path, cls in zones]
+    on_fire.append(call("Canvas/Inventory", "Reflesh", cls="MKT_InventoryMenu"))
+    return {"name": "Language", "children": [
+        {"name": "Set", "components": [{"type": "Loom.GMES.ExplosiveFireBoundEvent", "onFire": on_fire}]}]}
+
+
+def shop_canvas():
+    c = canvas()
+    fit_portrait(c)
+    return c
+
+
 def scene():
     return {"$comment": "written by tools/catalogue/gen_shop.py", "objects": [
         {"name": "Dil", "components": [
@@ -409,9 +487,11 @@ def scene():
         {"name": "Main Camera", "transform": {"localPosition": [0, 0, -10]},
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 5.3,
                          "backgroundColor": "#F6EEF3FF"}]},
-        {"name": "Systems", "components": [{"type": "GameManager"}, {"type": "MKT_Manager"}, {"type": "SceneSwitch"}]},
+        {"name": "Systems", "components": [{"type": "GameManager"}, {"type": "MKT_Manager"}, {"type": "SceneSwitch"},
+                                           equipment_outfit()],
+         "children": [language_reactor()]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        canvas(),
+        shop_canvas(),
     ]}
 
 
