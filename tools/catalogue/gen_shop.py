@@ -241,6 +241,13 @@ def balance(name, currency, x):
     ])
 
 
+def gems_tab():
+    """The gems the market sells by the count, in a tab of their own."""
+    return button("Gems", "Gems", rect((0, 0.5), (0, 0.5), (405, 0), (100, 26)),
+                  [call("Canvas/Market/List", "SetFilter", {"asset": "GemsOnly", "type": "MKT_Filter"},
+                        cls="MKT_MarketDropZone")], "#FFFFFFFF", 14)
+
+
 def cart_total(currency):
     """One line of the cart's totals: the currency's icon and the amount."""
     return obj(currency, rect((0, 1), (0, 1), (0, 0), (140, 24)), [text("0", 18)], [
@@ -338,8 +345,8 @@ def canvas():
                   "infoPanel": {"component": me_panels + "Info", "type": "MKT_ItemInfoPanel"}}], [
                 label("Header", "Market", rect((0, 1), (0, 1), (90, -14), (180, 28)), 20, "MiddleLeft"),
                 label("Hint", "Drag a product onto your items to buy it, or onto the cart",
-                      rect((0, 1), (1, 1), (0, -14), (-600, 28)), 14),
-                obj("Tabs", rect((1, 1), (1, 1), (-190, -14), (360, 28)), [], [
+                      rect((0, 1), (1, 1), (-140, -14), (-760, 28)), 14),
+                obj("Tabs", rect((1, 1), (1, 1), (-245, -14), (470, 28)), [], [
                     button("All", "All", rect((0, 0.5), (0, 0.5), (55, 0), (100, 26)),
                            [call("Canvas/Market/List", "ClearFilters", cls="MKT_MarketDropZone")], "#FFFFFFFF", 14),
                     button("Bags", "Bags", rect((0, 0.5), (0, 0.5), (165, 0), (100, 26)),
@@ -348,6 +355,7 @@ def canvas():
                     button("Accessories", "Accessories", rect((0, 0.5), (0, 0.5), (285, 0), (120, 26)),
                            [call("Canvas/Market/List", "SetFilter", {"asset": "AccessoriesOnly", "type": "MKT_Filter"},
                                  cls="MKT_MarketDropZone")], "#FFFFFFFF", 14),
+                    gems_tab(),
                 ]),
                 scroll_list("List", rect((0, 0), (1, 1), (0, -14), (0, -28)), market_zone, "Nothing for sale"),
             ]),
@@ -554,6 +562,8 @@ def equipment(manifest):
         {"name": name, "type": "Unique", "minCount": 1.0, "maxCount": 1.0,
          "whiteLists": [{"asset": "BagLooks" if parts == ["Bag"] else "AccessoryLooks"}]}
         for name, _, parts in SLOTS]})
+    assets.append({"type": "MKT_WhiteListFilter", "name": "GemsOnly", "whiteLists": [{"asset": "GemsForSale"}]})
+    assets.append({"type": "Loom.MKT.MKT_AbstractInventory", "name": "GemsForSale", "types": ["Gem"]})
     return {"assets": assets}
 
 
