@@ -6,8 +6,6 @@
 #include "engine/core/scene_switch.h"
 #include "engine/log/log.h"
 #include "events/game_manager.h"
-#include "market/manager.h"
-#include "market/market.h"
 
 namespace Loom::Avatar {
 
@@ -24,7 +22,9 @@ int ShopWhatThisLookLacks() {
   }
   viewer->CreateCartWithThisCombine();
   int lines = 0;
-  if (auto inv = MKT::MKT_Manager::GetInventory("Inventory")) lines = static_cast<int>(MKT::Market::GetCart(*inv).size());
+  for (const auto& [part, value] : viewer->current->dic)
+    if (shop.IsItem(value) && !shop.Owns(value))
+      if (const void* product = shop.UniqueProductFor(value); product && shop.CartHas(product)) ++lines;
   if (lines == 0) {
     FireBullet("MessageBoxSuccess 'Everything you wear is yours'");
     return 0;

@@ -119,11 +119,13 @@ def scroll_list(name, transform, zone, empty_text):
 
 def entry(name, with_price, with_remove=False, draggable=True, width=96, height=116):
     """A list entry template: icon, name, count, price, in-cart marker (kept hidden)."""
-    icon = 60 if height >= 110 else 44  # the small wallet entries keep their name clear of the icon
+    # The icon leaves room under it for a name on two lines; the small wallet entries keep
+    # their name clear of a smaller icon.
+    icon = 56 if height >= 110 else 44
     children = [
         obj("Icon", rect((0.5, 1), (0.5, 1), (0, -6 - icon / 2), (icon, icon)),
             [image(raycast=False), {"type": "ItemInfo_Icon"}]),
-        obj("Name", rect((0, 0), (1, 0), (0, 34 if height >= 110 else 22), (-6, 20)), [text("", 13), {"type": "ItemInfo_NameHeader"}, DIL_IGNORE]),
+        obj("Name", rect((0, 0), (1, 0), (0, 38 if height >= 110 else 22), (-6, 20)), [text("", 13), {"type": "ItemInfo_NameHeader"}, DIL_IGNORE]),
         obj("Count", rect((1, 1), (1, 1), (-14, -12), (28, 20)), [text("", 13), {"type": "ItemInfo_Count"}]),
     ]
     if with_price:
