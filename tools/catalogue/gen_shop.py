@@ -447,6 +447,8 @@ def fit_portrait(canvas):
         a = (0, 1) if left else (1, 1)
         portrait(bar_kids[name], a, a, (t["anchoredPosition"][0], -32), t["sizeDelta"])
     portrait(bar_kids["Title"], (0.5, 0), (0.5, 0), (0, 26), (300, 40))
+    if "WatchForGems" in bar_kids:  # beside the title, at the right end of its row
+        portrait(bar_kids["WatchForGems"], (1, 0), (1, 0), (-100, 28), bar_kids["WatchForGems"]["transform"]["sizeDelta"])
     # Sections down the screen: (name, top, height).
     y = 122
     for name, h in (("Market", 230), ("Inventory", 230), ("Wallet", 170), ("Cart", 230), ("Equipment", 0)):
@@ -480,10 +482,10 @@ def language_reactor():
         {"name": "Set", "components": [{"type": "Loom.GMES.ExplosiveFireBoundEvent", "onFire": on_fire}]}]}
 
 
-def shop_canvas():
-    c = canvas()
-    fit_portrait(c)
-    return c
+def fitted(doc):
+    """The finished scene fitted to every screen (after everything is on its canvas)."""
+    fit_portrait(next(o for o in doc["objects"] if o["name"] == "Canvas"))
+    return doc
 
 
 def scene():
@@ -501,7 +503,7 @@ def scene():
                                            equipment_outfit()],
          "children": [language_reactor()]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        shop_canvas(),
+        canvas(),
     ]}
 
 
@@ -581,7 +583,7 @@ def main():
     cat.check(manifest)
     write(BANNER, message_banner())
     write(EQUIPMENT, equipment(manifest))
-    write(SCENE, with_rewarded_offer(scene()))
+    write(SCENE, fitted(with_rewarded_offer(scene())))
 
 
 if __name__ == "__main__":
