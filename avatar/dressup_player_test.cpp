@@ -94,7 +94,7 @@ TEST_F(PlayerTest, BuyAllWithTooFewCoinsSaysHowManyAreMissing) {
   const std::string out = Run("buy_all_short.script");
   EXPECT_NE(out.find("[info] Banner MessageBoxWarning: Not enough coins\nYou need 50 more Coins"), std::string::npos)
       << out.substr(0, 4000);
-  EXPECT_NE(out.find("\"path\":\"Canvas/Banners/Warning\",\"activeSelf\":true"), std::string::npos);
+  EXPECT_NE(out.find("\"path\":\"Canvas/Banners/MessageBanner/Box\",\"activeSelf\":true"), std::string::npos);
   EXPECT_EQ(DumpedText(out, "Canvas/Right/Balance/Coin/Amount"), "500") << "nothing was bought";
 }
 

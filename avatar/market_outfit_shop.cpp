@@ -6,6 +6,7 @@
 #include "avatar/bullet_sink.h"
 #include "avatar/screen_text.h"
 
+#include "market/equipments.h"
 #include "market/item.h"
 #include "market/manager.h"
 #include "market/market.h"
@@ -24,7 +25,13 @@ class MarketOutfitShop final : public OutfitShop {
   bool Owns(const std::string& value) const override {
     auto inv = Inv();
     MKT_Item* def = MKT_Item::Find(value);
-    return inv && def && inv->Exists(*def->GetAsType(), 1);
+    if (!inv || !def) return false;
+    if (inv->Exists(*def->GetAsType(), 1)) return true;
+    // A piece put into the shop's equipment left the inventory, and is still the player's.
+    if (auto set = MKT_Manager::GetEquipments("Outfit"))
+      for (const SlotPtr& slot : set->slots())
+        if (slot && slot->item && slot->item->TypeName() == def->name()) return true;
+    return false;
   }
 
   const void* UniqueProductFor(const std::string& value) const override {

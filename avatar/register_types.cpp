@@ -17,7 +17,6 @@
 #include "vars/register_types.h"
 #include "avatar/balance_text.h"
 #include "avatar/history_buttons.h"
-#include "avatar/message_banner.h"
 #include "avatar/scroll_hint.h"
 #include "avatar/layer_switch.h"
 #include "avatar/tint_follower.h"
@@ -25,6 +24,10 @@
 #endif
 #if AVATAR_HAS_PICKER
 #include "avatar/color_picker.h"
+#endif
+#if AVATAR_HAS_SHOP
+#include "avatar/equipment_outfit.h"
+#include "avatar/shop_bridge.h"
 #endif
 #if AVATAR_HAS_MARKET
 #include "avatar/girl_item_info_data_editor_adder.h"
@@ -57,7 +60,6 @@ void RegisterAvatarTypes() {
   engine::Register<GirlOutfitKeeper>("Loom.Avatar.GirlOutfitKeeper");
   engine::Register<BalanceText>("Loom.Avatar.BalanceText");
   engine::Register<HistoryButtons>("Loom.Avatar.HistoryButtons");
-  engine::Register<MessageBanner>("Loom.Avatar.MessageBanner");
   engine::Register<ScrollHint>("Loom.Avatar.ScrollHint");
   engine::Register<GirlLayerSwitch>("Loom.Avatar.GirlLayerSwitch");
   engine::Register<GirlTintFollower>("Loom.Avatar.GirlTintFollower");
@@ -71,6 +73,10 @@ void RegisterAvatarTypes() {
 #if AVATAR_HAS_PICKER
   engine::Register<OutfitCartView>("Loom.Avatar.OutfitCartView");
 #endif
+#endif
+#if AVATAR_HAS_SHOP
+  engine::Register<EquipmentOutfit>("Loom.Avatar.EquipmentOutfit");
+  engine::Register<ShopBridge>("Loom.Avatar.ShopBridge");
 #endif
 }
 

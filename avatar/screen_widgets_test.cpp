@@ -1,6 +1,6 @@
-// The dress-up screen's own widgets: banner texts from bullets, balances that follow the
-// inventory, Undo/Redo usable only with a step to take, the worn tile marked, and the warning
-// for an unowned look that says what it costs.
+// The dress-up screen's own widgets: balances that follow the inventory, Undo/Redo usable only
+// with a step to take, the worn tile marked, and the warning for an unowned look that says what
+// it costs.
 #include <gtest/gtest.h>
 
 #include "avatar/avatar_test_util.h"
@@ -13,7 +13,6 @@
 #include "avatar/selected_look_text.h"
 #include "avatar/tint_follower.h"
 #include "engine/render/sprite_renderer.h"
-#include "avatar/message_banner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
@@ -26,45 +25,6 @@ struct WidgetsTest : ::testing::Test, testing::SceneFixture {
   void SetUp() override { SetBulletSink([this](const std::string& b) { bullets.push_back(b); }); }
   void TearDown() override { SetBulletSink({}); }
 };
-
-TEST_F(WidgetsTest, BannerLinesAndPlaceholders) {
-  auto* banner = engine::GameObject::Create("Banners")->AddComponent<MessageBanner>();
-  banner->fallback = "Something went wrong";
-  struct Case {
-    std::vector<std::string> args;
-    std::string text;
-  } cases[] = {
-      {{"Not enough coins"}, "Not enough coins"},
-      {{"Not enough coins", "You need ${amount} more ${currency}", "amount=40", "currency=Coins"},
-       "Not enough coins\nYou need 40 more Coins"},
-      {{"a=b is a sentence"}, "a=b is a sentence"},  // no line asks for ${a}: a line itself
-      {{}, "Something went wrong"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(banner->Compose(c.args), c.text);
-}
-
-TEST_F(WidgetsTest, BannerShowsItsPanelHidesTheOthersThenHidesAfterItsTime) {
-  auto* host = engine::GameObject::Create("Banners");
-  auto* panel = engine::GameObject::Create("Warning", host);
-  auto* other = engine::GameObject::Create("Success", host);
-  auto* label = engine::GameObject::Create("Text", panel)->AddComponent<engine::Text>();
-  panel->SetActive(false);
-  auto* banner = host->AddComponent<MessageBanner>();
-  banner->panel = panel;
-  banner->label = label;
-  banner->others = {engine::Handle<engine::GameObject>(panel), engine::Handle<engine::GameObject>(other)};
-  banner->seconds = 1;
-  banner->Show({"Not enough coins"});
-  EXPECT_TRUE(panel->activeSelf());
-  EXPECT_FALSE(other->activeSelf());
-  EXPECT_EQ(label->text(), "Not enough coins");
-  Step(0.6);
-  banner->Show({"Again"});  // a new message starts the time again
-  Step(0.6);
-  EXPECT_TRUE(panel->activeSelf());
-  Step(0.6);
-  EXPECT_FALSE(panel->activeSelf());
-}
 
 TEST_F(WidgetsTest, BalanceFollowsTheInventoryFromTheNextFrame) {
   shop.balances["Coin"] = 500;

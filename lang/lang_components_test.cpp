@@ -26,6 +26,9 @@
 #include "lang/font_file.h"
 #include "lang/language_detector.h"
 #include "lang/register_types.h"
+#include "events/message_box_banner.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Loom::DIL {
 namespace {
@@ -263,6 +266,34 @@ TEST_F(LangComponentsTest, ConvertForLanguageAppliesOnlyTheLanguagesConversions)
   }
   // Ordinary switching says nothing; the warnings are for explicit misuse.
   EXPECT_FALSE(log.Has(engine::LogType::Warning, {"pls"}));
+}
+
+// The banner every screen places writes its message in the chosen language itself, and the
+// language system leaves its labels alone (translating them again would look up translations).
+TEST_F(LangComponentsTest, PackagedMessageBannerShowsItsLinesInTheChosenLanguage) {
+  Dil* dil = MakeDil(
+      "English,Turkish,Spanish,Arabic\n"
+      "Not enough coins,Yetersiz alt\u0131n,Monedas insuficientes,\u0639\u0645\u0644\u0627\u062A \u063A\u064A\u0631 \u0643\u0627\u0641\u064A\u0629\n"
+      "You need ${amount} more ${currency},${amount} ${currency} daha gerek,Te faltan ${amount} ${currency},\n");
+  engine::GameObject* canvas = engine::GameObject::Create("Canvas", nullptr, engine::TypeInfoOf<engine::RectTransform>());
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* t = engine::Assets::LoadTemplate("MessageBanner");
+  ASSERT_NE(t, nullptr);
+  engine::GameObject* banner = scene_->Instantiate(*t, canvas);
+  auto* b = banner->GetComponent<GMES::MessageBoxBanner>();
+  ASSERT_NE(b, nullptr);
+  scene_->RunPendingStarts();
+  auto label = [&](const char* path) { return banner->Find(path)->GetComponent<engine::Text>(); };
+  dil->SetLang(1);
+  b->Show("MessageBoxWarning", {"Not enough coins", "You need ${amount} more ${currency}", "amount=40", "currency=Gem"});
+  EXPECT_TRUE(banner->Find("Box")->activeSelf());
+  EXPECT_EQ(label("Box/Text")->text(), "Yetersiz alt\u0131n");
+  EXPECT_EQ(label("Box/Detail")->text(), "40 Gem daha gerek");
+  dil->SetLang(2);  // a language switch leaves the shown words as the banner wrote them
+  EXPECT_EQ(label("Box/Text")->text(), "Yetersiz alt\u0131n");
+  EXPECT_FALSE(dil->hasDilController(label("Box/Text")));
+  b->Show("MessageBoxWarning", {"Not enough coins"});
+  EXPECT_EQ(label("Box/Text")->text(), "Monedas insuficientes");
 }
 
 TEST_F(LangComponentsTest, FontFileReferencesResolveByName) {

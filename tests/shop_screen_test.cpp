@@ -261,6 +261,87 @@ TEST(Shop, TheDressUpScreensShopButtonLeadsHereAndBack) {
   EXPECT_NE(g.out.find("[find] Avatar", back), std::string::npos) << g.out;
 }
 
+// Gems are sold by the count: the player types how many, the panel shows what they cost in
+// coins, and the purchase moves that many gems for that many coins.
+TEST(Shop, GemsAreBoughtByTheCountInCoins) {
+  constexpr const char* kGems = "Canvas/Market/List/Viewport/Content/Product156";  // 25 coins each
+  const std::string count = "Canvas/Panels/Exchange/Body/Input/Count";
+  Played r = Play("stack",
+                  "click Canvas/Market/Tabs/Gems\nframes 1\n"
+                  "drag " + std::string(kGems) + " " + kInventory + "\nframes 1\n"
+                  "dump Canvas/Panels/Exchange/Body/Price/Name\n"
+                  "click " + count + "\nkey Backspace\ntype 4\nframes 1\n"
+                  "dump Canvas/Panels/Exchange/Body/InputPrice/Text\n"
+                  "dump Canvas/Panels/Exchange/Body/Input/Slider\n"
+                  "click Canvas/Panels/Exchange/Accept\nframes 1\n" + Balances());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.Label("Canvas/Panels/Exchange/Body/Price/Name"), "Coin");
+  EXPECT_EQ(r.Label("Canvas/Panels/Exchange/Body/InputPrice/Text"), "100") << r.out;
+  const nlohmann::json* slider = r.Component("Canvas/Panels/Exchange/Body/Input/Slider", "engine.Slider");
+  ASSERT_NE(slider, nullptr) << r.out;
+  EXPECT_EQ((*slider)["value"].get<float>(), 4.0f) << "the slider follows the typed count";
+  EXPECT_EQ(r.Label("Canvas/TopBar/Coins/Count"), "400");
+  EXPECT_EQ(r.Label("Canvas/TopBar/Gems/Count"), "24");
+}
+
+// What goes into the equipment's bag slot is what the avatar wears on the dress-up screen;
+// taken off again, she no longer wears it. While it is in the slot it is still the player's.
+TEST(Shop, TheEquipmentDressesTheAvatar) {
+  const std::string content = std::string(kInventory) + "/Viewport/Content/";
+  const std::string toDressUp = "click Canvas/TopBar/Back\nframes 3\ncall Avatar GirlViewer.Debug\n"
+                                "click Canvas/Right/Save\nframes 2\n";
+  Played on = Play("wear",
+                   "click Canvas/Market/Tabs/Bags\nframes 1\n"
+                   "drag " + std::string(kTote) + " " + kInventory + "\nframes 1\n"
+                   "click Canvas/Panels/Exchange/Accept\nframes 1\n"
+                   "drag " + content + "Item-11 " + kBag + "\nframes 1\n" + toDressUp);
+  ASSERT_EQ(on.code, 0) << on.out;
+  EXPECT_TRUE(on.Has("\"Bag\":\"BagTote\"")) << on.out;
+  EXPECT_TRUE(on.Has("GirlSaveController: everything worn is owned")) << "the tote in the slot is owned";
+  Played off = Play("wear",
+                    "drag " + std::string(kBag) + "/Item " + kInventory + "\nframes 1\n" + toDressUp,
+                    /*fresh=*/false);
+  ASSERT_EQ(off.code, 0) << off.out;
+  EXPECT_FALSE(off.Has("\"Bag\":\"BagTote\"")) << off.out;
+  EXPECT_TRUE(off.Has("\"Bag\":\"none\"")) << off.out;
+}
+
+// "Buy what this look lacks" on the dress-up screen: the pieces tried on and not owned are in
+// the shop's cart list when the shop opens, with their total.
+TEST(Shop, TheDressUpCartOpensInTheShopsCartList) {
+  const fs::path data = DataDir("bridge");
+  fs::remove_all(data);
+  fs::create_directories(data);
+  auto g = engine::testing::RunGameScript(
+      DRESSUP_BINARY, "--data " + data.string(),
+      "frames 3\n"
+      "click Canvas/Left/Tab_tops\n"
+      "click Canvas/Left/Panels/tops/Viewport/Content/Section_Top/Grid/TopBlouse\nframes 3\n"
+      "click Canvas/Right/Save\nframes 2\n"
+      "click Canvas/CartPanel/Face/InShop\nframes 3\n"
+      "find MKT_CartDropZone\nfind ItemInfo_NameHeader\ndump Canvas/Cart/Totals/Coin\nquit\n",
+      data / "script.txt");
+  ASSERT_EQ(g.code, 0) << g.out;
+  const auto shop = g.out.find("Switching to scene shop");
+  ASSERT_NE(shop, std::string::npos) << g.out;
+  const std::string after = g.out.substr(shop);
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = after.find("[find] Canvas/Cart/List/Viewport/Content/Item", at)) != std::string::npos; ++at)
+    ++lines;
+  EXPECT_EQ(lines, 1u) << after;
+  EXPECT_NE(after.find("\"text\":\"100\""), std::string::npos) << "the blouse's 100 coins" << after;
+}
+
+// In Arabic the lists show each piece's own Arabic name.
+TEST(Shop, NamesAreShownInThePlayersLanguage) {
+  Played r = Play("arabic",
+                  "call Dil Dil.SetLang 3\nframes 2\n"
+                  "click Canvas/Market/Tabs/Bags\nframes 1\n"
+                  "dump " + std::string(kTote) + "/Name\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.Label(std::string(kTote) + "/Name"), "\u062D\u0642\u064A\u0628\u0629 \u0643\u0628\u064A\u0631\u0629") << r.out;
+}
+
 // A screenshot against the committed reference, within a tolerance for font rasterising.
 void ExpectLooksLike(const fs::path& shot, const std::string& referenceName) {
   const fs::path reference = fs::path(DRESSUP_SOURCE_DIR) / "tests/reference" / referenceName;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "db/database.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
@@ -264,6 +265,12 @@ void MKT_InventoryDropZone::Reflesh() {
   std::vector<Entry> kept;
   kept.reserve(entries_.size() + 1);
   clonedOnLastRefresh = 0;
+  // Kept entries show names in the language they were made in; after a switch they are told
+  // their item again.
+  DB::Database* db = DB::Database::Instance();
+  const int language = db ? db->Language : 0;
+  const bool relabel = language != shownLanguage_;
+  shownLanguage_ = language;
   if (prototype) {
     for (int id : inv->GetPositions()) {
       InstancePtr item = inv->GetAtPosition(id);
@@ -272,7 +279,7 @@ void MKT_InventoryDropZone::Reflesh() {
       if (auto it = byId.find(id); it != byId.end() && entries_[it->second].item == item.get()) {
         e = entries_[it->second].object.get();
         // A unique item is the same as before; a stack's count may have changed.
-        if (item->IsCountable()) BroadcastItem(*e, item);
+        if (item->IsCountable() || relabel) BroadcastItem(*e, item);
       } else {
         e = scene().Instantiate(*prototype, &list);
         e->setName("Item" + std::to_string(id));

@@ -125,6 +125,7 @@ class MKT_InventoryDropZone : public DropZone {
 
  private:
   void Tap(int id);
+  int shownLanguage_ = -1;  // the language kept entries were labelled in
   struct Entry {
     int id;
     engine::Handle<engine::GameObject> object;

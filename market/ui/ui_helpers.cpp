@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "db/database.h"
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/messages.h"
@@ -117,13 +118,29 @@ std::string StringProperty(const MKT_ItemType* type, const char* key) {
 }
 }  // namespace
 
+namespace {
+// The property holding a display name already written in the player's language: "name_tr",
+// "name_es", "name_ar" for the table's columns 1..3; "" for English, whose "name" goes
+// through the translation table as before.
+const char* LanguageNameKey() {
+  static const char* const kKeys[] = {"", "name_tr", "name_es", "name_ar"};
+  DB::Database* db = DB::Database::Instance();
+  const int lang = db ? db->Language : 0;
+  return lang > 0 && lang < 4 ? kKeys[lang] : "";
+}
+}  // namespace
+
 std::string DisplayName(const MKT_ItemInstance* item) {
   if (!item) return {};
+  if (const char* key = LanguageNameKey(); *key)
+    if (std::string n = StringProperty(item, key); !n.empty()) return n;
   std::string n = StringProperty(item, "name");
   return MKT_Manager::Translate(n.empty() ? item->TypeName() : n);
 }
 std::string DisplayName(const MKT_ItemType* type) {
   if (!type) return {};
+  if (const char* key = LanguageNameKey(); *key)
+    if (std::string n = StringProperty(type, key); !n.empty()) return n;
   std::string n = StringProperty(type, "name");
   return MKT_Manager::Translate(n.empty() ? type->name() : n);
 }

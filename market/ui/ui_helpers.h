@@ -46,7 +46,9 @@ void SetShown(const engine::GameObject& root, std::string_view path, bool shown)
 // Shows the packaged sprite of that name in the image (the default icon when it is missing).
 void ShowSprite(engine::Image* image, const std::string& name);
 
-// The translated "name" property, else the definition's asset name, translated.
+// The display name in the player's language: the "name_tr"/"name_es"/"name_ar" property for
+// those languages when the item has it, else the translated "name" property, else the
+// definition's asset name, translated.
 std::string DisplayName(const MKT_ItemInstance* item);
 std::string DisplayName(const MKT_ItemType* type);
 // The "icon" property, else "default-item-icon".

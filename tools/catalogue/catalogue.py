@@ -31,6 +31,7 @@ START_GEMS = 20
 # What the market holds to buy looks back from players.
 MARKET_COINS = 100000
 MARKET_GEMS = 1000
+GEM_PRICE = 25       # coins for one gem in the shop
 
 # Price of a look: coins by tab, gems for the fancy tabs' every third look.
 COIN_PRICE = {"body": 300, "face": 40, "hair": 120, "tops": 80, "bottoms": 70, "dresses": 150,

@@ -41,6 +41,12 @@ def item(part, look):
     }
 
 
+def stack_products():
+    """Products sold by the count from the market's stock: gems for coins."""
+    return [{"item": ref("Gem"),
+             "prices": [{"currency": ref("Coin"), "price": float(cat.GEM_PRICE), "priceForGet": float(cat.GEM_PRICE) / 2}]}]
+
+
 def ref(name):
     return {"name": name}
 
@@ -82,7 +88,8 @@ def main():
          # The market's own purse: it pays for what players sell back.
          "countablesAtInventory": [{"type": ref("Coin"), "count": float(cat.MARKET_COINS)},
                                    {"type": ref("Gem"), "count": float(cat.MARKET_GEMS)}],
-         "uniqueProducts": products},
+         "uniqueProducts": products,
+         "normalProducts": stack_products()},
         {"type": "Loom.MKT.MKT_Registry", "name": "MarketRegistry",
          "inventories": [{"name": "Inventory", "_inventory": {"asset": "StartingInventory"},
                           "inventoryController": {"asset": "AvatarInventoryController"}}],

@@ -16,8 +16,8 @@ assets/lang/translations.csv when a language is chosen (each text of this screen
 there, in all four languages), and converts the fonts for Arabic.
 
 The message bullets "MessageBoxWarning", "MessageBoxError" and "MessageBoxSuccess" show their
-own text (translated) on a banner at the bottom of the avatar area, clear of her head, for
-BANNER_SECONDS.
+own text (translated) on the message banner every screen places (the template written by
+gen_shop.py), at the bottom of the avatar area, clear of her head.
 
 Run: python3 tools/catalogue/gen_scene.py [--out FILE] [--without-market] [--without-events]
      [--without-lang]"""
@@ -33,19 +33,11 @@ TAB_W = 130
 RIGHT_W = 300
 BUTTON = 96           # part button cell
 LANG_H = 32           # language dropdown row at the top of the right panel
-BANNER_SECONDS = 3
 
 # The language dropdown: option i is column i of the translation table; each option has a row
 # of its own that keeps it as written, so the names stay in their own language.
 LANGUAGES = ["English - EN", "Türkçe - TR", "Español - ES", "العربية - AR"]
 ARABIC = 3
-
-# Banner kinds: (event name, object name, colour, text shown when the bullet carries none).
-BANNERS = [
-    ("MessageBoxWarning", "Warning", "#FFE3A6F2", "Something went wrong"),
-    ("MessageBoxError", "Error", "#F7B8B8F2", "Something went wrong"),
-    ("MessageBoxSuccess", "Success", "#C9F2D6F2", "All done!"),
-]
 
 # Labels that code fills in the current language itself (the language system leaves them).
 DIL_IGNORE = {"type": "Loom.DIL.DilIgnore"}
@@ -463,9 +455,6 @@ def fit_screen(canvas, avatar_obj):
     if "Banners" in kids:
         b = kids["Banners"]
         b["transform"], b["components"] = land, b.get("components", []) + [port]
-        for banner in b.get("children", []):
-            t = banner["transform"]
-            banner["transform"] = rect((0, 1), (1, 1), (0, t["anchoredPosition"][1]), (-20, t["sizeDelta"][1]))
 
 
 def walk(node):
@@ -506,23 +495,10 @@ def language_dropdown():
 
 
 def banners():
-    """One hidden banner per kind at the bottom of the avatar area, clear of her head; each
-    shows the text its bullet carries. They let clicks through, so a banner never hides a
-    control while it shows."""
-    centre = (LEFT_W - RIGHT_W) / 2
-    panels, listeners = [], []
-    for event, name, colour, fallback in BANNERS:
-        panels.append({"name": name, "active": False,
-                       "transform": rect((0.5, 0), (0.5, 0), (centre, 70), (520, 76)),
-                       "components": [image(colour, raycast=False)],
-                       "children": [{"name": "Text", "transform": rect((0, 0), (1, 1), (0, 0), (-20, -8)),
-                                     "components": [dict(text("", 21), raycastTarget=False), DIL_IGNORE]}]})
-        listeners.append({"type": "MessageBanner", "eventName": event, "seconds": BANNER_SECONDS,
-                          "panel": {"object": "/Canvas/Banners/" + name},
-                          "label": {"component": "/Canvas/Banners/%s/Text" % name, "type": "Text"},
-                          "others": [{"object": "/Canvas/Banners/" + other} for _, other, _, _ in BANNERS],
-                          "fallback": fallback})
-    return {"name": "Banners", "transform": rect((0, 0), (1, 1)), "components": listeners, "children": panels}
+    """The message banner every screen places, over the avatar's area and clear of her head.
+    It lets clicks through, so it never hides a control while it shows."""
+    return {"name": "Banners", "transform": rect((0, 0), (1, 1)),
+            "children": [{"name": "MessageBanner", "template": "MessageBanner"}]}
 
 
 def version_updates():
@@ -593,7 +569,20 @@ def overlays():
                           call("/Canvas/ResetConfirm", "SetActive", False)], "#F7B8B8FF"),
             framed_button("No", "No", (0.5, 0), (80, 45), (140, 56),
                           [call("/Canvas/ResetConfirm", "SetActive", False)])]}
+    shop_cart_bridge(cart)
     return [cart, saved, confirm]
+
+
+def shop_cart_bridge(cart):
+    """A third button on the cart panel takes what the look lacks to the shop's cart list, where
+    the player can also buy it with the other currency or drop a piece."""
+    face = cart["children"][0]["children"]
+    by_name = {c["name"]: c for c in face}
+    for name, x in (("BuyAll", -170), ("Close", 170)):
+        t = by_name[name]["transform"]
+        t["anchoredPosition"][0], t["sizeDelta"][0] = x, 150
+    face.append(label_button("InShop", "In the shop", (0.5, 0), (0, 50), (150, 56),
+                             [call("Systems", "ShopWhatThisLookLacks", component="ShopBridge")], "#FDE7B0FF"))
 
 
 def framed_button(name, caption, anchor, pos, size, on_click):
@@ -793,6 +782,8 @@ def build(manifest, with_market=True, with_events=True):
     if with_market:
         systems["components"].append({"type": "MKT_Manager"})
     systems["components"].append({"type": "SceneSwitch"})
+    if with_market and with_events:
+        systems["components"].append({"type": "ShopBridge"})
     fit_screen(canvas, avatar_obj := avatar(manifest))
     objects = [
         language_system(),

@@ -23,6 +23,8 @@ BANNER = os.path.join(cat.ROOT, "assets", "templates", "MessageBanner.json")
 EQUIPMENT = os.path.join(cat.ROOT, "assets", "data", "market", "shop_equipment.json")
 
 INK = "#3A2440FF"
+DIL_IGNORE = {"type": "Loom.DIL.DilIgnore"}
+CURRENCY_ICON = {"Coin": "sprites/ui/coin", "Gem": "sprites/ui/gem"}
 PANEL = "#FFFFFFF2"
 CARD = "#FFF7FBFF"
 ACCENT = "#F4C6DCFF"
@@ -117,10 +119,13 @@ def scroll_list(name, transform, zone, empty_text):
 
 def entry(name, with_price, with_remove=False, draggable=True, width=96, height=116):
     """A list entry template: icon, name, count, price, in-cart marker (kept hidden)."""
+    # The icon leaves room under it for a name on two lines; the small wallet entries keep
+    # their name clear of a smaller icon.
+    icon = 56 if height >= 110 else 44
     children = [
-        obj("Icon", rect((0.5, 1), (0.5, 1), (0, -36), (60, 60)),
+        obj("Icon", rect((0.5, 1), (0.5, 1), (0, -6 - icon / 2), (icon, icon)),
             [image(raycast=False), {"type": "ItemInfo_Icon"}]),
-        obj("Name", rect((0, 0), (1, 0), (0, 34), (-6, 20)), [text("", 13), {"type": "ItemInfo_NameHeader"}]),
+        obj("Name", rect((0, 0), (1, 0), (0, 38 if height >= 110 else 22), (-6, 20)), [text("", 13), {"type": "ItemInfo_NameHeader"}, DIL_IGNORE]),
         obj("Count", rect((1, 1), (1, 1), (-14, -12), (28, 20)), [text("", 13), {"type": "ItemInfo_Count"}]),
     ]
     if with_price:
@@ -198,7 +203,7 @@ def info_panel():
                [image(PANEL), {"type": "MKT_ItemInfoPanel", "list": {"object": me + "/List"}}], [
         obj("List", rect((0, 0), (1, 1), (0, 30), (-20, -80)), [row(6, vertical=True)], [
             obj("Icon", rect((0, 1), (0, 1), (0, 0), (80, 80)), [image(raycast=False), {"type": "ItemInfo_Icon"}]),
-            obj("Name", rect((0, 1), (0, 1), (0, 0), (340, 28)), [text("", 20), {"type": "ItemInfo_NameHeader"}]),
+            obj("Name", rect((0, 1), (0, 1), (0, 0), (340, 28)), [text("", 20), {"type": "ItemInfo_NameHeader"}, DIL_IGNORE]),
             obj("Description", rect((0, 1), (0, 1), (0, 0), (340, 44)),
                 [text("", 15), {"type": "ItemInfo_Description"}]),
             obj("Count", rect((0, 1), (0, 1), (0, 0), (340, 24)), [text("", 15), {"type": "ItemInfo_Count"}]),
@@ -231,11 +236,25 @@ def slot(name, caption, x):
 
 def balance(name, currency, x):
     return obj(name, rect((1, 0.5), (1, 0.5), (x, 0), (110, 40)), [image(CARD, raycast=False)], [
-        obj("Icon", rect((0, 0.5), (0, 0.5), (20, 0), (30, 30)), [image("#F2C94CFF" if currency == "Coin" else "#7FD3F2FF", raycast=False)]),
+        obj("Icon", rect((0, 0.5), (0, 0.5), (20, 0), (30, 30)), [image("#FFFFFFFF", CURRENCY_ICON[currency], raycast=False)]),
         obj("Count", rect((0, 0), (1, 1), (18, 0), (-40, 0)),
             [text("?", 20), {"type": "InventoryInfo_ItemCount", "inventoryName": "Inventory",
                              "itemType": {"asset": currency}}]),
     ])
+
+
+def gems_tab():
+    """The gems the market sells by the count, in a tab of their own."""
+    return button("Gems", "Gems", rect((0, 0.5), (0, 0.5), (405, 0), (100, 26)),
+                  [call("Canvas/Market/List", "SetFilter", {"asset": "GemsOnly", "type": "MKT_Filter"},
+                        cls="MKT_MarketDropZone")], "#FFFFFFFF", 14)
+
+
+def cart_total(currency):
+    """One line of the cart's totals: the currency's icon and the amount."""
+    return obj(currency, rect((0, 1), (0, 1), (0, 0), (140, 24)), [text("0", 18)], [
+        obj("Icon", rect((0, 0.5), (0, 0.5), (22, 0), (22, 22)),
+            [image("#FFFFFFFF", CURRENCY_ICON[currency], raycast=False)])])
 
 
 def stock_editor():
@@ -328,8 +347,8 @@ def canvas():
                   "infoPanel": {"component": me_panels + "Info", "type": "MKT_ItemInfoPanel"}}], [
                 label("Header", "Market", rect((0, 1), (0, 1), (90, -14), (180, 28)), 20, "MiddleLeft"),
                 label("Hint", "Drag a product onto your items to buy it, or onto the cart",
-                      rect((0, 1), (1, 1), (0, -14), (-600, 28)), 14),
-                obj("Tabs", rect((1, 1), (1, 1), (-190, -14), (360, 28)), [], [
+                      rect((0, 1), (1, 1), (-140, -14), (-760, 28)), 14),
+                obj("Tabs", rect((1, 1), (1, 1), (-245, -14), (470, 28)), [], [
                     button("All", "All", rect((0, 0.5), (0, 0.5), (55, 0), (100, 26)),
                            [call("Canvas/Market/List", "ClearFilters", cls="MKT_MarketDropZone")], "#FFFFFFFF", 14),
                     button("Bags", "Bags", rect((0, 0.5), (0, 0.5), (165, 0), (100, 26)),
@@ -338,6 +357,7 @@ def canvas():
                     button("Accessories", "Accessories", rect((0, 0.5), (0, 0.5), (285, 0), (120, 26)),
                            [call("Canvas/Market/List", "SetFilter", {"asset": "AccessoriesOnly", "type": "MKT_Filter"},
                                  cls="MKT_MarketDropZone")], "#FFFFFFFF", 14),
+                    gems_tab(),
                 ]),
                 scroll_list("List", rect((0, 0), (1, 1), (0, -14), (0, -28)), market_zone, "Nothing for sale"),
             ]),
@@ -364,8 +384,7 @@ def canvas():
                 label("Header", "Cart", rect((0, 1), (0, 1), (90, -14), (180, 28)), 20, "MiddleLeft"),
                 scroll_list("List", rect((0, 0), (1, 1), (-80, -14), (-160, -28)), cart_zone, "The cart is empty"),
                 obj("Totals", rect((1, 0.5), (1, 0.5), (-80, 30), (150, 60)), [row(2, vertical=True)], [
-                    obj("Coin", rect((0, 1), (0, 1), (0, 0), (140, 24)), [text("0", 18)]),
-                    obj("Gem", rect((0, 1), (0, 1), (0, 0), (140, 24)), [text("0", 18)]),
+                    cart_total("Coin"), cart_total("Gem"),
                 ]),
                 button("BuyAll", "Buy all", rect((1, 0.5), (1, 0.5), (-80, -30), (130, 44)),
                        [call("Canvas/Cart/List", "BuyCart", cls="MKT_CartDropZone")], "#C9F2D6FF"),
@@ -388,11 +407,85 @@ def canvas():
 
 
 def message_banner():
+    """The one message strip: it fills the object it is placed in and shows its box along that
+    object's bottom edge. Its labels are written in the player's language by the banner itself."""
+    ignore = {"type": "Loom.DIL.DilIgnore"}
     return obj("MessageBanner", fill(), [{"type": "Loom.GMES.MessageBoxBanner", "seconds": 3}], [
-        obj("Box", rect((0.5, 1), (0.5, 1), (0, -100), (560, 64)), [image("#C9F2D6F2", raycast=False)],
-            [obj("Text", rect((0, 0.35), (1, 1), (0, 0), (-20, 0)), [text("", 20)]),
-             obj("Detail", rect((0, 0), (1, 0.4), (0, 0), (-20, 0)), [text("", 15)], active=False)],
+        obj("Box", rect((0, 0), (1, 0), (0, 70), (-20, 76)), [image("#C9F2D6F2", raycast=False)],
+            [obj("Text", rect((0, 0.4), (1, 1), (0, 0), (-20, 0)), [text("", 21), ignore]),
+             obj("Detail", rect((0, 0), (1, 0.45), (0, 0), (-20, 0)), [text("", 16), ignore], active=False)],
             active=False)])
+
+
+# ---- fitting the screen -------------------------------------------------------------------
+# The shop is written for a 1280x720 canvas; a canvas scaler keeps that unit size on every
+# screen (720x1280 on a portrait one), and on a portrait screen the sections take the places
+# below: stacked down the screen, each across its width, the hints under their lists so they
+# never crowd the header rows. In Arabic the engine mirrors the whole layout.
+
+def canvas_scaler():
+    return {"type": "CanvasScaler", "referenceResolution": [1280, 720], "screenMatchMode": "Expand",
+            "rotateReferenceForPortrait": True}
+
+
+def portrait(o, anchor_min, anchor_max, pos, size, pivot=(0.5, 0.5)):
+    o.setdefault("components", []).append(
+        {"type": "OrientationLayout", "portraitAnchorMin": list(anchor_min), "portraitAnchorMax": list(anchor_max),
+         "portraitAnchoredPosition": list(pos), "portraitSizeDelta": list(size), "portraitPivot": list(pivot)})
+
+
+def fit_portrait(canvas):
+    kids = {c["name"]: c for c in canvas["children"]}
+    canvas["components"].append(canvas_scaler())
+    top = (0, 1), (1, 1)
+    # Top bar: buttons and balances on the first row, the title under them.
+    bar = kids["TopBar"]
+    portrait(bar, *top, (0, -56), (0, 112))
+    bar_kids = {c["name"]: c for c in bar["children"]}
+    for name, left in (("Back", True), ("Settings", True), ("Coins", False), ("Gems", False)):
+        t = bar_kids[name]["transform"]
+        a = (0, 1) if left else (1, 1)
+        portrait(bar_kids[name], a, a, (t["anchoredPosition"][0], -32), t["sizeDelta"])
+    portrait(bar_kids["Title"], (0.5, 0), (0.5, 0), (0, 26), (300, 40))
+    if "WatchForGems" in bar_kids:  # beside the title, at the right end of its row
+        portrait(bar_kids["WatchForGems"], (1, 0), (1, 0), (-100, 28), bar_kids["WatchForGems"]["transform"]["sizeDelta"])
+    # Sections down the screen: (name, top, height).
+    y = 122
+    for name, h in (("Market", 230), ("Inventory", 230), ("Wallet", 170), ("Cart", 230), ("Equipment", 0)):
+        if name == "Equipment":
+            portrait(kids[name], (0, 0), (1, 0), (0, 8), (-20, 1280 - 8 - y), (0.5, 0))
+            break
+        portrait(kids[name], *top, (0, -y), (-20, h), (0.5, 1))
+        y += h + 10
+    for name in ("Market", "Inventory"):
+        section = {c["name"]: c for c in kids[name]["children"]}
+        portrait(section["List"], (0, 0), (1, 1), (0, 0), (0, -56))
+        portrait(section["Hint"], (0, 0), (1, 0), (0, 14), (-20, 28))
+    # The cart's list leaves room for the totals and buttons at its side, as in landscape.
+
+
+def equipment_outfit():
+    """What goes into the equipment's slots is what the avatar wears (the outfit the dress-up
+    screen keeps)."""
+    return {"type": "EquipmentOutfit", "equipmentName": "Outfit", "storage": {"asset": "SavedOutfit"}}
+
+
+def language_reactor():
+    """After a language switch the lists are told their items again, so names, prices and
+    counts are shown in the new language."""
+    zones = [("Canvas/Market/List", "MKT_MarketDropZone"), ("Canvas/Inventory/List", "MKT_InventoryDropZone"),
+             ("Canvas/Cart/List", "MKT_CartDropZone")]
+    zones += [("Canvas/Equipment/" + n, "MKT_SlotDropZone") for n, _, _ in SLOTS]
+    on_fire = [call(path, "Reflesh", cls=cls) for path, cls in zones]
+    on_fire.append(call("Canvas/Inventory", "Reflesh", cls="MKT_InventoryMenu"))
+    return {"name": "Language", "children": [
+        {"name": "Set", "components": [{"type": "Loom.GMES.ExplosiveFireBoundEvent", "onFire": on_fire}]}]}
+
+
+def fitted(doc):
+    """The finished scene fitted to every screen (after everything is on its canvas)."""
+    fit_portrait(next(o for o in doc["objects"] if o["name"] == "Canvas"))
+    return doc
 
 
 def scene():
@@ -406,7 +499,9 @@ def scene():
         {"name": "Main Camera", "transform": {"localPosition": [0, 0, -10]},
          "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 5.3,
                          "backgroundColor": "#F6EEF3FF"}]},
-        {"name": "Systems", "components": [{"type": "GameManager"}, {"type": "MKT_Manager"}, {"type": "SceneSwitch"}]},
+        {"name": "Systems", "components": [{"type": "GameManager"}, {"type": "MKT_Manager"}, {"type": "SceneSwitch"},
+                                           equipment_outfit()],
+         "children": [language_reactor()]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         canvas(),
     ]}
@@ -471,6 +566,8 @@ def equipment(manifest):
         {"name": name, "type": "Unique", "minCount": 1.0, "maxCount": 1.0,
          "whiteLists": [{"asset": "BagLooks" if parts == ["Bag"] else "AccessoryLooks"}]}
         for name, _, parts in SLOTS]})
+    assets.append({"type": "MKT_WhiteListFilter", "name": "GemsOnly", "whiteLists": [{"asset": "GemsForSale"}]})
+    assets.append({"type": "Loom.MKT.MKT_AbstractInventory", "name": "GemsForSale", "types": ["Gem"]})
     return {"assets": assets}
 
 
@@ -486,7 +583,7 @@ def main():
     cat.check(manifest)
     write(BANNER, message_banner())
     write(EQUIPMENT, equipment(manifest))
-    write(SCENE, with_rewarded_offer(scene()))
+    write(SCENE, fitted(with_rewarded_offer(scene())))
 
 
 if __name__ == "__main__":
