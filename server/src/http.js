@@ -7,7 +7,6 @@ const express = require('express');
 const multer = require('multer');
 const hooks = require('./testhooks');
 const { mountPackages } = require('./packages');
-const { USERNAME } = require('./accounts');
 const { StoreUnavailable } = require('./store');
 const { allWellFormed } = require('./paths');
 const { cookies, needUser, body } = require('./store-api/common');
@@ -15,11 +14,13 @@ const { MemoryPresence } = require('./presence');
 const { NoMail } = require('./mail');
 
 // The /store-api/ modules, one concept each; every one exports mount(app, ctx).
+// The social ones come first: "relations" gives the others its block check.
+const SOCIAL = ['relations', 'messages', 'notifications', 'scores', 'achievements', 'cloudfiles']
+  .map((m) => require(`./store-api/${m}`));
 const STORE_API = ['accounts', 'profiles', 'pictures', 'device'].map((m) => require(`./store-api/${m}`));
 
 const BODY_LIMIT = '1mb';
 const UPLOAD_LIMIT = 8 * 1024 * 1024;
-const MAX_MESSAGE_TEXT = 2000;
 
 function createApp({ store, accounts, testMode, log, hanging, packages, presence = new MemoryPresence(),
   mail = new NoMail(), relations = null }) {
@@ -52,34 +53,8 @@ function createApp({ store, accounts, testMode, log, hanging, packages, presence
   app.get('/health', (req, res) => res.json({ ok: true }));
 
   const ctx = { store, accounts, presence, mail, relations, log, needUser, body, testMode };
+  for (const m of SOCIAL) ctx.relations = m.mount(app, ctx) || ctx.relations;
   for (const m of STORE_API) m.mount(app, ctx);
-
-  // Messages from a to b live at /messages/a/b/<id>; the listeners of both users see them.
-  app.post('/store-api/client/message/send', needUser, async (req, res) => {
-    const { to, message } = body(req);
-    if (typeof to !== 'string' || !USERNAME.test(to) || !(await store.account(to))) {
-      return res.status(404).json({ error: 'user not found' });
-    }
-    if (typeof message !== 'string' || message.length === 0 || message.length > MAX_MESSAGE_TEXT) {
-      return res.status(400).json({ error: 'invalid message' });
-    }
-    const id = store.pushKey();
-    await store.set(['messages', req.user, to, id], { message, status: 'unread', time: Math.floor(Date.now() / 1000) });
-    res.json({ id });
-  });
-
-  // Only the receiver marks a message read. Anything else (for example the sender's own message,
-  // which the mailbox also "reads") is a harmless no-op.
-  app.post('/store-api/client/message/read', needUser, async (req, res) => {
-    const { from, id } = body(req);
-    if (typeof from !== 'string' || !USERNAME.test(from) || typeof id !== 'string' || !/^k[0-9a-z]{1,40}$/.test(id)) {
-      return res.status(400).json({ error: 'invalid message' });
-    }
-    const at = ['messages', from, req.user, id];
-    const found = (await store.read(at)) !== undefined;
-    if (found) await store.merge(at, { status: 'read' });
-    res.json({ read: found });
-  });
 
   if (testMode) hooks.attachHttpHooks(app, { upload, hanging });
   if (packages) mountPackages(app, packages, log);

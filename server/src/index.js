@@ -19,6 +19,7 @@ const { MemoryRateLimiter } = require('./ratelimit');
 const { RedisRateLimiter } = require('./ratelimit-redis');
 const { attachRealtime } = require('./realtime');
 const { createApp } = require('./http');
+const { seedCatalogue } = require('./store-api/achievements');
 const { MemoryPresence, RedisPresence } = require('./presence');
 const { FolderMail, NoMail } = require('./mail');
 const os = require('node:os');
@@ -63,17 +64,20 @@ function parseArgs(argv) {
   return o;
 }
 
-// The game's own catalogue entry and remote settings, created on first start.
+// The game's own catalogue entry and remote settings, created on first start; its achievements
+// and scoreboards come from the data file at every start (the file may have grown).
 async function seed(store) {
-  if ((await store.read(['games', 'dress-game'])) !== undefined) return;
-  await store.set(['games', 'dress-game'], {
-    name: 'Dress Up',
-    type: 'dress-up',
-    description: 'Dress the avatar, share outfits, collect style points.',
-    price: 0,
-    active: true,
-    settings: { last_db_version: 1 },
-  });
+  if ((await store.read(['games', 'dress-game'])) === undefined) {
+    await store.set(['games', 'dress-game'], {
+      name: 'Dress Up',
+      type: 'dress-up',
+      description: 'Dress the avatar, share outfits, collect style points.',
+      price: 0,
+      active: true,
+      settings: { last_db_version: 1 },
+    });
+  }
+  await seedCatalogue(store);
 }
 
 // Where mail is written instead of sent: --mail-dir, else in development and test mode the

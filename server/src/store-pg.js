@@ -219,7 +219,8 @@ class PgStore extends Store {
     try {
       await query('BEGIN');
       await query(lockSql, args);
-      out = await fn(treeOps(query));
+      // SQL on the tables beside the tree, inside the same transaction (Store#batch's first).
+      out = await fn({ ...treeOps(query), sql: PgStore._ops(query) });
       await query('COMMIT');
     } catch (e) {
       if (!broken) await client.query('ROLLBACK').catch(() => { broken = true; });

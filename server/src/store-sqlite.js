@@ -101,6 +101,8 @@ class SqliteStore extends Store {
       insertAccount: ({ username, email, name, password }) =>
         void s.createAccount.run(username, email ?? null, name, password ?? null, Date.now()),
     };
+    // SQL on the tables beside the tree, inside a tree write's transaction (Store#batch's first).
+    this.tx.sql = this._sqlOps();
   }
 
   close() {

@@ -377,6 +377,31 @@ class Store {
     return change;
   }
 
+  // Several tree writes in one transaction: all of them or none. `plan(tx)` runs first, inside
+  // the transaction (tx.sql: all/get/run on the tables beside the tree, "?" placeholders), and
+  // resolves to {ops: [{kind: "set" | "merge", segs, value}], result}; deciding inside the
+  // transaction means no other batch changes what was read before the writes land. Listeners
+  // hear of each change, in order, after the commit. A batch locks the whole tree while it runs
+  // (writes of several users' trees must not interleave with it), so keep batches small.
+  async batch(plan) {
+    this.readCache.clear();
+    try {
+      const done = await this._transaction([], async (tx) => {
+        const { ops = [], result } = (await plan(tx)) || {};
+        const changes = [];
+        for (const o of ops) changes.push(await new Tree(tx, this.maxUserNodes).write(o.kind, o.segs, o.value));
+        return { result, changes };
+      }, (out) => {
+        this.readCache.clear();
+        const waits = out.changes.filter((c) => !sameJson(c.before, c.after)).map((c) => this.notify(c)).filter(Boolean);
+        return waits.length ? Promise.all(waits) : undefined;
+      });
+      return done.result;
+    } finally {
+      this.readCache.clear();
+    }
+  }
+
   // Resolves when every listener that returned a promise (the cluster's publication) is done.
   notify(change) {
     const waits = [];
