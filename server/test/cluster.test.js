@@ -273,3 +273,32 @@ test('writes to one path through two nodes reach a third node in commit order', 
     await c.stop();
   }
 });
+
+test('a message sent through one node raises the receiver\'s listener on another node once', { skip }, async () => {
+  const c = await cluster(2);
+  try {
+    const [na, nb] = c.nodes;
+    const pa = await register(na, 'sender');
+    const pb = await register(na, 'receiver');
+    const a = await login(na, 'sender', pa);
+    const b = await login(nb, 'receiver', pb);
+    for (const [path, kind] of [['/messages/', 'CHILD_ADD'], ['/messages/sender/', 'CHILD_ADD'],
+      ['/messages/sender/receiver/', 'CHILD_ADD']]) {
+      assert.deepEqual(await b.emit('ADD_LISTENER', path, kind), [{}, true]);
+    }
+    await sleep(200); // the room joins reach the other node's adapter
+    const r = await post(na, '/store-api/client/message/send', { to: 'receiver', message: 'across nodes' }, a.key);
+    assert.equal(r.status, 200);
+    const { id } = await r.json();
+    const got = await b.take(3, 2000);
+    const leaf = got.filter((e) => e.path === '/messages/sender/receiver/');
+    assert.equal(leaf.length, 1, JSON.stringify(got));
+    assert.equal(leaf[0].args[1], id);
+    assert.equal(leaf[0].args[2].message, 'across nodes');
+    assert.equal(got.filter((e) => e.path === '/messages/sender/').length, 1);
+    a.close();
+    b.close();
+  } finally {
+    await c.stop();
+  }
+});

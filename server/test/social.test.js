@@ -290,3 +290,44 @@ test('cloud files: real 404 before the first save, own files only, a bad upload 
   }
   assert.equal(await (await get(anna, 'anna', 'save.json')).text(), save, 'the refused uploads left the copy');
 });
+
+test('any sequence of friend actions keeps both sides agreeing and blocks respected', async () => {
+  const seed = Number(process.env.SOCIAL_SEED) || (Date.now() % 100000);
+  process.stdout.write(`# friend sequence seed ${seed} (SOCIAL_SEED to repeat)\n`);
+  let x = seed;
+  const rand = (n) => { x = (x * 1103515245 + 12345) % 2147483648; return x % n; };
+  const names = ['rnd1', 'rnd2', 'rnd3'];
+  const p = {};
+  for (const n of names) p[n] = await signedIn(server, n);
+  const actions = ['request', 'accept', 'remove', 'block', 'remove_block', 'message'];
+  try {
+    for (let step = 0; step < 60; step++) {
+      const a = names[rand(3)];
+      const b = names[(names.indexOf(a) + 1 + rand(2)) % 3];
+      const act = actions[rand(actions.length)];
+      const rel = {};
+      for (const n of names) rel[n] = (await read(p[n], `/users/${n}/`)).relations || {};
+      const blocked = !!(rel[a].block?.[b] || rel[b].block?.[a]);
+      const r = act === 'message'
+        ? await call(p[a], 'message/send', { to: b, message: `step ${step}` })
+        : await call(p[a], `friend/${act}`, { to: b });
+      const where = `step ${step}: ${a} ${act} ${b}`;
+      assert.ok([200, 403, 404, 409].includes(r.status), `${where}: ${r.status}`);
+      if (act === 'message') assert.equal(r.status, blocked ? 403 : 200, where);
+      if (act === 'request' && blocked) assert.equal(r.status, 403, where);
+      for (const n of names) rel[n] = (await read(p[n], `/users/${n}/`)).relations || {};
+      for (const m of names) {
+        for (const n of names) {
+          if (m === n) continue;
+          const friends = !!rel[m].friend?.[n];
+          assert.equal(friends, !!rel[n].friend?.[m], `${where}: friendship ${m}/${n} on one side only`);
+          const anyBlock = !!(rel[m].block?.[n] || rel[n].block?.[m]);
+          assert.ok(!(friends && anyBlock), `${where}: ${m} and ${n} friends across a block`);
+          assert.ok(!(rel[n].friend_request?.[m] && (friends || anyBlock)), `${where}: a stale request ${m}->${n}`);
+        }
+      }
+    }
+  } finally {
+    for (const n of names) p[n].close();
+  }
+});
