@@ -381,15 +381,21 @@ class Store {
   // the transaction (tx.sql: all/get/run on the tables beside the tree, "?" placeholders), and
   // resolves to {ops: [{kind: "set" | "merge", segs, value}], result}; deciding inside the
   // transaction means no other batch changes what was read before the writes land. Listeners
-  // hear of each change, in order, after the commit. A batch locks the whole tree while it runs
-  // (writes of several users' trees must not interleave with it), so keep batches small.
-  async batch(plan) {
+  // hear of each change, in order, after the commit. By default a batch locks the whole tree
+  // while it runs (writes of several users' trees must not interleave with it); one that writes
+  // under a single tree only names it in `under` (its first two segments) and locks just that
+  // tree, still one at a time with every whole-tree batch.
+  async batch(plan, under = []) {
     this.readCache.clear();
+    const inside = (segs) => under.every((s, i) => segs[i] === s);
     try {
-      const done = await this._transaction([], async (tx) => {
+      const done = await this._transaction(under, async (tx) => {
         const { ops = [], result } = (await plan(tx)) || {};
         const changes = [];
-        for (const o of ops) changes.push(await new Tree(tx, this.maxUserNodes).write(o.kind, o.segs, o.value));
+        for (const o of ops) {
+          if (!inside(o.segs)) throw new Error(`a batch under /${under.join('/')}/ writes /${o.segs.join('/')}/`);
+          changes.push(await new Tree(tx, this.maxUserNodes).write(o.kind, o.segs, o.value));
+        }
         return { result, changes };
       }, (out) => {
         this.readCache.clear();

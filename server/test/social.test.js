@@ -51,6 +51,7 @@ test('a friendship from request to block, mirrored where each player reads it', 
   const a = (await read(anna, '/users/anna/')).relations;
   const b = (await read(bert, '/users/bert/')).relations;
   assert.ok(a.friend.bert && b.friend.anna, 'friends on both sides');
+  assert.equal((await call(anna, 'profile/get', { username: 'bert' })).body.friend, true);
   assert.equal(b.friend_request?.anna, undefined, 'the request is gone');
   const told = Object.values(await read(anna, '/notifications/anna/')).filter((n) => n.type === 'new_friend');
   assert.deepEqual(told.map((n) => n.friend), ['bert']);
@@ -64,6 +65,10 @@ test('a friendship from request to block, mirrored where each player reads it', 
   assert.equal((await call(anna, 'friend/block', { to: 'bert' })).status, 200);
   assert.deepEqual(Object.keys((await read(anna, '/users/anna/')).relations.block), ['bert']);
   assert.equal((await read(bert, '/users/bert/')).relations?.block, undefined, 'the block list is the blocker\'s own');
+  const profile = async (viewer, username) => (await call(viewer, 'profile/get', { username })).body;
+  assert.equal((await profile(anna, 'bert')).block, true, 'the profile shows the viewer\'s block');
+  assert.equal((await profile(bert, 'anna')).block, false);
+  assert.equal((await profile(anna, 'bert')).friend, false, 'a block ends the friendship');
   const refused = await call(bert, 'message/send', { to: 'anna', message: 'after' });
   assert.equal(refused.status, 403);
   assert.match(refused.body.error, /does not accept/);
@@ -162,9 +167,9 @@ test('fan-out: a message reaches the listeners of its two players only', async (
   const { anna, bert, cleo } = u;
   const root = [['/messages/', 'CHILD_ADD']];
   const [la, lb, lc] = await Promise.all([
-    listening(anna, [...root, ['/messages/anna/', 'CHILD_ADD']]),
+    listening(anna, [...root, ['/messages/anna/', 'CHILD_ADD'], ['/users/anna/', 'CHANGE']]),
     listening(bert, [...root, ['/messages/anna/', 'CHILD_ADD'], ['/messages/anna/bert/', 'CHILD_ADD'],
-      ['/notifications/bert/', 'CHILD_ADD']]),
+      ['/notifications/bert/', 'CHILD_ADD'], ['/users/bert/', 'CHANGE']]),
     listening(cleo, [...root, ['/messages/anna/', 'CHILD_ADD'], ['/notifications/cleo/', 'CHILD_ADD']]),
   ]);
   assert.deepEqual(lc.events, []);
@@ -181,8 +186,13 @@ test('fan-out: a message reaches the listeners of its two players only', async (
   // A friend request raises the receiver's notification listener, and nobody else's.
   lb.events.length = 0;
   await call(cleo, 'friend/request', { to: 'bert' });
-  const n = (await lb.take(1)).filter((e) => e.path === '/notifications/bert/');
+  const got2 = await lb.take(2);
+  const n = got2.filter((e) => e.path === '/notifications/bert/');
   assert.equal(n.length, 1);
+  const profileEvents = got2.filter((e) => e.path === '/users/bert/');
+  assert.equal(profileEvents.length, 1, 'the receiver\'s profile listener hears the request');
+  assert.deepEqual(profileEvents[0].args[2].value.relations.friend_request.cleo, { declined: false });
+  assert.ok(la.events.every((e) => e.path !== '/users/anna/'), 'a bystander\'s profile listener hears nothing');
   assert.equal(n[0].args[2].type, 'friend_request');
   await sleep(100);
   assert.deepEqual(lc.events.filter((e) => e.path.startsWith('/notifications/')), [], 'nor the sender\'s own listener');

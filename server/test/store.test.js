@@ -204,3 +204,38 @@ test('an account and its profile are written together or not at all', async () =
     await store.close();
   }
 });
+
+test('a batch writes its tree changes and table rows together, or none of them', async () => {
+  const store = await open();
+  try {
+    await store.createAccount({ username: 'batcher', name: 'Batcher' }, { name: 'Batcher' });
+    const heard = [];
+    store.onChange((c) => heard.push(c.segs.join('/')));
+    const row = (tx) => tx.sql.run(`INSERT INTO scores (game, board, username, score, time) VALUES (?, ?, ?, ?, ?)`,
+      ['g', 'b', 'batcher', 5, 1]);
+    const out = await store.batch(async (tx) => {
+      await row(tx);
+      return { ops: [{ kind: 'set', segs: ['users', 'batcher', 'a'], value: 1 }, { kind: 'set', segs: ['notifications', 'batcher', 'n1'], value: { x: 1 } }], result: 'ok' };
+    });
+    assert.equal(out, 'ok');
+    assert.deepEqual(heard, ['users/batcher/a', 'notifications'] /* the topmost new node */);
+    // A plan that fails after its row, or a write that fails after the first: nothing stays.
+    await assert.rejects(store.batch(async (tx) => {
+      await tx.sql.run('DELETE FROM scores WHERE username = ?', ['batcher']);
+      throw new Error('changed my mind');
+    }), /changed my mind/);
+    await assert.rejects(store.batch(async (tx) => {
+      await tx.sql.run('DELETE FROM scores WHERE username = ?', ['batcher']);
+      return { ops: [{ kind: 'set', segs: ['users', 'batcher', 'b'], value: 2 }, { kind: 'set', segs: [], value: 'not an object' }] };
+    }));
+    assert.equal((await store.sqlAll('SELECT score FROM scores WHERE username = ?', ['batcher'])).length, 1);
+    assert.equal(await store.read(['users', 'batcher', 'b']), undefined);
+    assert.deepEqual(heard, ['users/batcher/a', 'notifications'] /* the topmost new node */, 'nothing heard of what was undone');
+    // A batch that names its tree may not write outside it.
+    await assert.rejects(store.batch(async () => ({ ops: [{ kind: 'set', segs: ['users', 'other', 'x'], value: 1 }] }),
+      ['users', 'batcher']), /writes \/users\/other\/x\//);
+    assert.equal(await store.read(['users', 'other']), undefined);
+  } finally {
+    await store.close();
+  }
+});

@@ -68,7 +68,7 @@ function mount(app, { store, needUser, body }) {
       if (fresh === 0) return { result: false };
       const message = JSON.stringify({ achievement: id, game });
       return { ops: [notificationOp(store, me, { type: 'achievement', message })], result: true };
-    });
+    }, ['notifications', me]);
     res.json({ opened: true, first: opened });
   }));
 }

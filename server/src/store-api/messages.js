@@ -34,7 +34,7 @@ function mount(app, { store, needUser, body }) {
       if (await blocked(tx, to, me)) throw new Refusal(403, 'this user does not accept your messages');
       if (await blocked(tx, me, to)) throw new Refusal(403, 'you block this user');
       return { ops: [{ kind: 'set', segs: ['messages', me, to, id], value: { message, status: 'unread', time: now() } }] };
-    });
+    }, ['messages', me]);
     res.json({ id });
   }));
 
