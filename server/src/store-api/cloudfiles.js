@@ -34,15 +34,14 @@ function mount(app, { store, log }) {
     .single('file');
   const fail = (res, status, text) => res.status(status).json({ error: `Error: ${text}` });
 
-  // The owner, game and file name of a cloud address, after the checks every request shares;
-  // null when it has answered.
-  async function target(req, res, m) {
-    if (!req.user) return fail(res, 401, 'not signed in'), null;
+  // The owner, game and file name of a cloud address, or {refused: [status, text]}.
+  async function target(req, m) {
+    if (!req.user) return { refused: [401, 'not signed in'] };
     const [, u, game, name] = m.map((p) => { try { return decodeURIComponent(p); } catch { return ''; } });
-    if (!isName(u) || !GAME_ID.test(game)) return fail(res, 400, 'invalid cloud address'), null;
-    if (u !== req.user) return fail(res, 403, 'these are not your files'), null;
-    if (!NAMES.has(name)) return fail(res, 404, 'no such cloud file'), null;
-    if ((await store.readShared(['games', game])) === undefined) return fail(res, 404, 'unknown game'), null;
+    if (!isName(u) || !GAME_ID.test(game)) return { refused: [400, 'invalid cloud address'] };
+    if (u !== req.user) return { refused: [403, 'these are not your files'] };
+    if (!NAMES.has(name)) return { refused: [404, 'no such cloud file'] };
+    if ((await store.readShared(['games', game])) === undefined) return { refused: [404, 'unknown game'] };
     return { u, game, name };
   }
 
@@ -51,8 +50,8 @@ function mount(app, { store, log }) {
       const up = req.method === 'POST' && UPLOAD.exec(req.path);
       const read = (req.method === 'GET' || req.method === 'HEAD') && READ.exec(req.path);
       if (!up && !read) return next();
-      const t = await target(req, res, up || read);
-      if (!t) return;
+      const t = await target(req, up || read);
+      if (t.refused) return fail(res, ...t.refused);
       if (read) {
         const row = await store.sqlGet('SELECT data FROM cloud_files WHERE username = ? AND game = ? AND name = ?',
           [t.u, t.game, t.name]);
