@@ -142,6 +142,8 @@ test('messages: only the receiver marks read, bad text refused, nothing stored o
   assert.deepEqual(conv.map((m) => [m.from, m.to, m.message]),
     [['cleo', 'dave', stored.message], ['dave', 'cleo', 'reply']]);
   assert.equal(conv[1].id, reply.body.id);
+  assert.deepEqual(await anna.emit('GET', '/messages/cleo/dave/'), [{ error: 'forbidden' }]);
+  assert.deepEqual(await anna.emit('GET', '/messages/cleo/'), [{}, { value: null }], 'nothing of cleo\'s box is anna\'s');
   const outsider = (await call(anna, 'message/list', { with: 'dave' })).body.messages;
   assert.ok(outsider.every((m) => m.from === 'anna' || m.to === 'anna'), 'a third player sees none of it');
 });
@@ -339,5 +341,34 @@ test('any sequence of friend actions keeps both sides agreeing and blocks respec
     }
   } finally {
     for (const n of names) p[n].close();
+  }
+});
+
+test('a catalogue file without what the routes need stops the start with the reason', async () => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const { seedCatalogue, CATALOGUE } = require('../src/store-api/achievements');
+  const good = JSON.parse(fs.readFileSync(CATALOGUE, 'utf8'));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'catalogue-'));
+  const written = [];
+  const store = { merge: async (segs, v) => written.push([segs, v]) };
+  const cases = [
+    [{ ...good, game: '../x' }, /"game" must be a game id/],
+    [{ ...good, achievements: { 'http://x': { name: 'n', description: 'd', score: '1' } } }, /not a valid id/],
+    [{ ...good, achievements: { a1: { name: 'n', description: 'd', score: 5 } } }, /"score" as text/],
+    [{ ...good, scoreboards: null }, /"scoreboards" must be an object/],
+  ];
+  try {
+    for (const [data, reason] of cases) {
+      const file = path.join(dir, 'c.json');
+      fs.writeFileSync(file, JSON.stringify(data));
+      await assert.rejects(seedCatalogue(store, file), reason);
+    }
+    assert.deepEqual(written, [], 'nothing of a bad file is written');
+    await seedCatalogue(store, CATALOGUE);
+    assert.deepEqual(written[0][0], ['games', 'dress-game']);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
