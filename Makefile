@@ -20,6 +20,7 @@ bench-net:
 	@scripts/bootstrap
 	@bench/net/run.sh
 	@cd server && node bench/profile-get.js
+	@cd server && node bench/fanout.js 2>/dev/null
 
 # The backend over 1, 2 and 4 nodes (PostgreSQL + Redis) and one SQLite node.
 bench-scale:

@@ -113,7 +113,5 @@ own=${rate[owncores_sequential]}
 js=${rate[js_sequential]}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
 echo "sequential ours/own-cores=$own ratio=$(ratio "$own" "$js") (pinned, for comparison)" >&2
-# The store server's "EVENT" fan-out to 1,000 sockets and message-to-counter times (its own server).
-(cd "$root/server" && node bench/fanout.js 2>/dev/null | grep -v '^listening on') >&2
 # The headline: the client as the game runs it, in its default placement.
 echo "roundtrips_per_s ours=$ours js=$js ratio=$(ratio "$ours" "$js") placement=any-core"
