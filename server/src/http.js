@@ -14,7 +14,6 @@ const { MemoryPresence } = require('./presence');
 const { NoMail } = require('./mail');
 
 // The /store-api/ modules, one concept each; every one exports mount(app, ctx).
-// The social ones come first: "relations" gives the others its block check.
 const SOCIAL = ['relations', 'messages', 'notifications', 'scores', 'achievements', 'cloudfiles']
   .map((m) => require(`./store-api/${m}`));
 const STORE_API = ['accounts', 'profiles', 'pictures', 'device'].map((m) => require(`./store-api/${m}`));
@@ -53,7 +52,7 @@ function createApp({ store, accounts, testMode, log, hanging, packages, presence
   app.get('/health', (req, res) => res.json({ ok: true }));
 
   const ctx = { store, accounts, presence, mail, relations, log, needUser, body, testMode };
-  for (const m of SOCIAL) ctx.relations = m.mount(app, ctx) || ctx.relations;
+  for (const m of SOCIAL) m.mount(app, ctx);
   for (const m of STORE_API) m.mount(app, ctx);
 
   if (testMode) hooks.attachHttpHooks(app, { upload, hanging });

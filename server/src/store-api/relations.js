@@ -106,12 +106,6 @@ function mount(app, ctx) {
     await drop(tx, me, to);
     return { ops: [setOp(at(me, 'block', to), null)], result: { done: 'unblocked' } };
   });
-
-  // For the routes that refuse blocked players (messages), and the profile's "block".
-  return {
-    isBlocked: async (viewer, user) => !!(await store.sqlGet(
-      "SELECT 1 AS x FROM relations WHERE a = ? AND b = ? AND state = 'block'", [viewer, user])),
-  };
 }
 
 module.exports = { mount };
