@@ -277,6 +277,7 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   static std::string AppText();
 
  private:
+  friend struct ASS_CUSTOMTestAccess;  // the listener tests feed deliveries straight in
   bool onAuthSet_ = false;
   bool listenersAdded_ = false;
   std::atomic<bool> isDeviceLogged_{false};
