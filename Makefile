@@ -19,6 +19,7 @@ bench: build
 bench-net:
 	@scripts/bootstrap
 	@bench/net/run.sh
+	@bench/net/profile_get.sh
 	@cd server && node bench/profile-get.js
 	@cd server && node bench/fanout.js 2>/dev/null
 

@@ -1,7 +1,8 @@
 // The account panel as a player uses it, through the built game, the runner scripts in
 // social/testdata (click and type only) and the reference server: register and be signed in,
-// sign out, sign in with the password, stay signed in after a restart, and a wrong password
-// that leaves the player signed out with a "Login Failed" banner.
+// sign out, sign in with the password, stay signed in after a restart, register again with the
+// same details (an answer lost on the way) and be signed in, and a wrong password that leaves
+// the player signed out with a "Login Failed" banner.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -76,6 +77,15 @@ TEST_F(AccountPanelPlayer, RegisterSignOutSignInAndStaySignedInAfterARestart) {
   // A new start with the same data folder is signed in by the stored key.
   const std::string again = Run("account_open.script");
   EXPECT_EQ(DumpedTexts(again, "Canvas/AccountPanel/SignedIn/User"), (std::vector<std::string>{"@panel_player"}));
+}
+
+TEST_F(AccountPanelPlayer, RegisteringAgainWithTheSameDetailsSignsIn) {
+  Run("account_register.script");
+  // Another device (a fresh data folder, no stored key), or the same one after a lost answer.
+  fs::remove_all(data);
+  fs::create_directories(data);
+  const std::string out = Run("account_register_again.script");
+  EXPECT_EQ(DumpedTexts(out, "Canvas/AccountPanel/SignedIn/User"), (std::vector<std::string>{"@panel_player"}));
 }
 
 TEST_F(AccountPanelPlayer, WrongPasswordKeepsThePlayerSignedOut) {
