@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "engine/net/testing/server_process.h"
@@ -32,11 +34,10 @@ struct AccountPanelPlayer : ::testing::Test {
   }
   void TearDown() override { fs::remove_all(data); }
 
-  std::string Run(const std::string& script) {
+  std::string Run(const std::string& script, const std::string& folder = DRESSUP_SOURCE_DIR "/social/testdata/") {
     auto run = engine::testing::RunGameProcess(
         std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY + " --headless --scene dressup --backend http://127.0.0.1:" +
-        std::to_string(server.Port()) + " --script " DRESSUP_SOURCE_DIR "/social/testdata/" + script + " --data " +
-        data.string());
+        std::to_string(server.Port()) + " --script " + folder + script + " --data " + data.string());
     EXPECT_EQ(run.code, 0) << script << ":\n" << run.out.substr(run.out.size() > 4000 ? run.out.size() - 4000 : 0);
     EXPECT_EQ(run.out.find("[exception]"), std::string::npos) << script;
     return run.out;
@@ -86,6 +87,35 @@ TEST_F(AccountPanelPlayer, RegisteringAgainWithTheSameDetailsSignsIn) {
   fs::create_directories(data);
   const std::string out = Run("account_register_again.script");
   EXPECT_EQ(DumpedTexts(out, "Canvas/AccountPanel/SignedIn/User"), (std::vector<std::string>{"@panel_player"}));
+}
+
+// The sprite the picture's Image shows, in each dump of it.
+std::vector<std::string> DumpedSprites(const std::string& out, const std::string& path) {
+  std::vector<std::string> sprites;
+  const std::string key = "\"path\":\"" + path + "\"";
+  for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    std::smatch m;
+    sprites.push_back(std::regex_search(line, m, std::regex("\"sprite\":\\{\"asset\":\"([^\"]*)\"")) ? m[1].str() : "<none>");
+  }
+  return sprites;
+}
+
+TEST_F(AccountPanelPlayer, UploadedPictureShowsOnThePanel) {
+  Run("account_register.script");
+  std::ifstream in(DRESSUP_SOURCE_DIR "/social/testdata/account_picture.script");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string script = text.str();
+  script.replace(script.find("\"PICTURE\"") + 1, 7, DRESSUP_SOURCE_DIR "/assets/sprites/ui/gem.png");
+  const fs::path scripts = data.parent_path() / (data.filename().string() + "_scripts");
+  fs::create_directories(scripts);
+  std::ofstream(scripts / "picture.script") << script;
+  const std::string out = Run("picture.script", scripts.string() + "/");
+  fs::remove_all(scripts);
+  EXPECT_EQ(DumpedSprites(out, "Canvas/AccountPanel/SignedIn/Picture"),
+            (std::vector<std::string>{"notfound", "users/panel_player/profile.png"}))
+      << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
 }
 
 TEST_F(AccountPanelPlayer, WrongPasswordKeepsThePlayerSignedOut) {

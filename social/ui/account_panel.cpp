@@ -5,6 +5,7 @@
 #include "backend/kestrel_image_loader.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "events/game_manager.h"
 #include "social/ass_custom.h"
 #include "social/ass_reply.h"
 
@@ -85,7 +86,20 @@ void AccountPanel::ShowReset() {
 
 void AccountPanel::OnEnable() {
   known_ = false;
+  if (auto* hub = GMES::GameManager::Instance(); hub && !pictureUpdate_) {
+    engine::Handle<AccountPanel> self(this);
+    pictureUpdate_ = hub->AddListener("customstore/ppupdate", GMES::GMESEvent([self] {
+      if (auto* panel = self.get())
+        if (auto* p = panel->picture.get()) p->RemoveCacheAndLoad();
+    }));
+  }
   Refresh();
+}
+
+void AccountPanel::OnDisable() {
+  if (pictureUpdate_)
+    if (auto* hub = GMES::GameManager::Instance()) hub->RemoveListener(*pictureUpdate_);
+  pictureUpdate_.reset();
 }
 
 void AccountPanel::Refresh() {

@@ -10,12 +10,14 @@
 // Main thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "events/gmes_event.h"
 
 namespace engine {
 class GameObject;
@@ -62,6 +64,7 @@ class AccountPanel : public engine::Component {
                                      const std::string& username, const std::string& email);
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   static void Reflect(engine::TypeBuilder<AccountPanel>& t);
@@ -71,6 +74,8 @@ class AccountPanel : public engine::Component {
   void ShowPage(engine::GameObject* page);
   static void Mask(engine::InputField* field, engine::Text* mask);
 
+  // "customstore/ppupdate": a new picture was uploaded; the shown one is fetched again.
+  std::optional<GMES::GMESEvent_Listener> pictureUpdate_;
   bool shownSignedIn_ = false;
   bool known_ = false;
   std::string said_, shownSaid_;  // the info line: its text before and after translation
