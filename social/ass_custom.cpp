@@ -73,12 +73,12 @@ void ASS_CUSTOM::Start() {
 
 void ASS_CUSTOM::Update() {
   KestrelHL::Update();
-  std::vector<std::function<void()>> hooked;
+  std::vector<std::pair<std::string, std::string>> pending;
   {
-    std::lock_guard lock(hookLock_);
-    hooked.swap(hooked_);
+    std::lock_guard lock(errors_->lock);
+    pending.swap(errors_->pending);
   }
-  for (auto& h : hooked) h();
+  for (const auto& [message, stack] : pending) ShowError(message, stack);
 }
 
 void ASS_CUSTOM::OnEnable() {
@@ -103,6 +103,10 @@ void ASS_CUSTOM::OnDestroy() {
   nameRequestId_ = 0;
   if (logHooked_) engine::Log::Unsubscribe(logHook_);
   logHooked_ = false;
+  {
+    std::lock_guard lock(errors_->lock);
+    errors_->alive = false;
+  }
   ++session_;
   KestrelHL::OnDestroy();
 }
@@ -204,7 +208,7 @@ void ASS_CUSTOM::LogDevice() {
   if (!logHooked_) {
     logHooked_ = true;
     logHook_ = engine::Log::SubscribeThreaded(
-        [this](const engine::LogMessage& m) { HandleLog(m.text, m.stack, m.type); });
+        [errors = errors_](const engine::LogMessage& m) { QueueError(*errors, m.text, m.stack, m.type); });
   }
   Json body = Json::object();
   const std::string id = DeviceId();
@@ -443,20 +447,28 @@ void ASS_CUSTOM::ShowBugReporter() { OpenScreen(bugReporter, "bugReporter", "");
 // The log hook
 
 void ASS_CUSTOM::HandleLog(const std::string& logString, const std::string& stackTrace, engine::LogType type) {
+  QueueError(*errors_, logString, stackTrace, type);
+}
+
+void ASS_CUSTOM::QueueError(ErrorQueue& q, const std::string& logString, const std::string& stackTrace,
+                            engine::LogType type) {
   if (type != engine::LogType::Error && type != engine::LogType::Exception) return;
   // Queued even on the main thread: the dialog must not open inside the write that logged.
-  std::lock_guard lock(hookLock_);
-  if (hooked_.size() >= kMaxQueuedErrors) return;  // an error storm shows its first dialogs only
-  hooked_.push_back([this, logString, stackTrace] {
-    if (auto* o = textViewer.get()) {
-      o->SetActive(true);
-      if (auto* view = o->GetComponent<CustomStoreTextView>()) {
-        view->SetCancel("Close");
-        view->Set("Error", stackTrace, logString);
-      }
+  std::lock_guard lock(q.lock);
+  if (!q.alive) return;
+  if (q.pending.size() >= kMaxQueuedErrors) return;  // an error storm shows its first dialogs only
+  q.pending.emplace_back(logString, stackTrace);
+}
+
+void ASS_CUSTOM::ShowError(const std::string& logString, const std::string& stackTrace) {
+  if (auto* o = textViewer.get()) {
+    o->SetActive(true);
+    if (auto* view = o->GetComponent<CustomStoreTextView>()) {
+      view->SetCancel("Close");
+      view->Set("Error", stackTrace, logString);
     }
-    ReportError(logString, stackTrace);
-  });
+  }
+  ReportError(logString, stackTrace);
 }
 
 // ---------------------------------------------------------------------------------------------

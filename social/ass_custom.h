@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -133,8 +134,8 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   // at most 4 MB).
   static constexpr std::uintmax_t kMaxPictureBytes = 4u * 1024 * 1024;
 
-  // Guards assProfile, jsonProfile, games and notifications_datas between the I/O thread that
-  // fills them and the main thread that reads them.
+  // Guards assProfile, jsonProfile, games, notifications_datas and the trackers list between the
+  // I/O thread that fills them and the main thread that reads them.
   mutable std::mutex recordsLock;
 
   // --- Start-up, session, device ---
@@ -269,6 +270,8 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   void OpenScreen(engine::Handle<engine::GameObject>& screen, const char* name, const std::string& suffix);
   // The failure banner (title translated, description translated, icon "error").
   void ShowFailure(const std::string& title, const std::string& description);
+  // The error dialog and report of one logged error (main thread).
+  void ShowError(const std::string& logString, const std::string& stackTrace);
   // The signed-in backend username; empty when signed out (main thread).
   std::string SignedInUsername() const;
   // The stored device id, "none" when unknown.
@@ -289,9 +292,17 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   // Counts sign-ins and sign-outs; listener deliveries carry the value of their sign-in.
   std::atomic<std::uint64_t> session_{0};
   // Error dialogs waiting for the next frame (the log hook runs on any thread).
+  // Held by the log subscription too, so a message logged on another thread while this object
+  // goes away finds `alive` false instead of a destroyed object.
+  struct ErrorQueue {
+    std::mutex lock;
+    bool alive = true;
+    std::vector<std::pair<std::string, std::string>> pending;  // message, stack trace
+  };
   static constexpr std::size_t kMaxQueuedErrors = 8;
-  std::mutex hookLock_;
-  std::vector<std::function<void()>> hooked_;
+  std::shared_ptr<ErrorQueue> errors_ = std::make_shared<ErrorQueue>();
+  static void QueueError(ErrorQueue& q, const std::string& logString, const std::string& stackTrace,
+                         engine::LogType type);
 };
 
 }  // namespace Loom::Social

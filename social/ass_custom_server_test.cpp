@@ -96,7 +96,10 @@ TEST_F(SocialClient, RegisterSignInAndStaySignedInAcrossARestart) {
   EXPECT_EQ(p->username, user);
   EXPECT_EQ(c->GetProfile().username, user);
   EXPECT_TRUE(log->WaitFor(LogType::Info, "CustomStore/ Welcome : "));
-  EXPECT_FALSE(c->trackers->empty()) << "the live listeners of the sign-in are tracked";
+  {
+    std::lock_guard lock(c->recordsLock);  // the deeper message listeners are added from the I/O thread
+    EXPECT_FALSE(c->trackers->empty()) << "the live listeners of the sign-in are tracked";
+  }
 
   // Restart: the object goes, a new one with the same storage comes and is signed in by key.
   env->scene.Destroy(&c->gameObject());
