@@ -74,6 +74,7 @@ TEST_F(AccountPanelPlayer, RegisterSignOutSignInAndStaySignedInAfterARestart) {
             (std::vector<std::string>{"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"}));
   EXPECT_EQ(out.find("secret-123"), std::string::npos) << "the password reached the log";
   EXPECT_TRUE(fs::exists(data / "account_signed_in.png"));
+  EXPECT_EQ(DumpedTexts(out, "Canvas/AccountPanel/Face/Info"), (std::vector<std::string>{"No picture chosen"}));
 
   // A new start with the same data folder is signed in by the stored key.
   const std::string again = Run("account_open.script");

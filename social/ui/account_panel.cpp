@@ -5,6 +5,7 @@
 #include "backend/kestrel_image_loader.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/platform/gallery.h"
 #include "events/game_manager.h"
 #include "social/ass_custom.h"
 #include "social/ass_reply.h"
@@ -230,7 +231,18 @@ void AccountPanel::SignOut() {
 }
 
 void AccountPanel::UploadPicture() {
-  if (auto client = ASS_CUSTOM::Instance()) client->UploadProfilePhoto();
+  auto client = ASS_CUSTOM::Instance();
+  if (!client) return Say("Not connected");
+  if (!client->auth()) return;
+  // Picked here rather than through the client, so an empty pick (a desktop has no gallery)
+  // says so instead of doing nothing.
+  engine::Handle<AccountPanel> self(this);
+  engine::Gallery::PickImage([self](const std::string& path) {
+    auto* panel = self.get();
+    if (!panel) return;
+    if (path.empty()) return panel->Say("No picture chosen");
+    panel->UploadPictureFile(path);
+  });
 }
 
 void AccountPanel::UploadPictureFile(const std::string& path) {
