@@ -11,7 +11,7 @@
 namespace dressup {
 
 const char* Usage() {
-  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM] [--ads fill|no-fill] [--packages DIR]";
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM] [--ads fill|no-fill] [--packages DIR] [dressup://outfit/CODE]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -97,6 +97,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.width = w;
       o.height = h;
+    } else if (a.rfind("dressup://", 0) == 0) {
+      // A shared look opened from a link; the code itself is checked when it is worn, so a
+      // bad one says why on the screen instead of refusing to start.
+      if (a.rfind("dressup://outfit/", 0) != 0) {
+        error = "unknown link '" + a.substr(0, 64) + "': the game opens dressup://outfit/CODE";
+        return std::nullopt;
+      }
+      if (!o.outfitLink.empty()) {
+        error = "only one dressup://outfit/ link at a time";
+        return std::nullopt;
+      }
+      o.outfitLink = a;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;

@@ -19,6 +19,7 @@ struct Options {
   bool adsFill = true;   // --ads no-fill: every test ad fails to load
   std::string packages;  // folder of the art packages; empty: the build's
   std::string backend;   // http(s)://host:port of the backend; empty: the scene's (the local server)
+  std::string outfitLink;  // "dressup://outfit/CODE" given as an argument: worn once the screen is up
 };
 
 // Parses argv; on a bad command line returns nullopt and sets `error`.

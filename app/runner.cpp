@@ -11,6 +11,9 @@
 #if DRESSUP_HAVE_BACKEND
 #include "backend/backend_address.h"
 #endif
+#if DRESSUP_HAVE_AVATAR
+#include "avatar/outfit_code_box.h"
+#endif
 #include "engine/assets/scene_loader.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/register_types.h"
@@ -90,6 +93,9 @@ int Run(const Options& options) {
   if (!options.backend.empty()) Loom::Presentation::PackageManager::SetDownloadBase(options.backend);
 #endif
   RegisterAllTypes();
+#if DRESSUP_HAVE_AVATAR && AVATAR_HAS_COLOR
+  if (!options.outfitLink.empty()) Loom::Avatar::OutfitCodeBox::SetPending(options.outfitLink);
+#endif
 
   std::string scriptText;
   if (!options.script.empty()) {

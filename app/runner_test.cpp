@@ -97,6 +97,8 @@ TEST(Runner, BadInputExitsWithTwoAndSaysWhere) {
       {"--backend", "", "--backend needs a value"},
       {"--clock 2026-02-30", "", "--clock takes a local date and time"},
       {"--ads sometimes", "", "--ads takes fill or no-fill"},
+      {"dressup://shop/x", "", "unknown link 'dressup://shop/x': the game opens dressup://outfit/CODE"},
+      {"dressup://outfit/AaUF3xs dressup://outfit/AaUF3xs", "", "only one dressup://outfit/ link at a time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.empty() ? c.args : c.script);
@@ -133,3 +135,28 @@ TEST(Runner, ConsoleOnlyWithTheDeveloperFlag) {
 }
 
 }  // namespace
+
+// A shared look opened from its link: worn on the dress-up screen, copied back through the
+// clipboard, and a link to garbage only refused on the screen (the game still starts).
+TEST(Runner, OutfitLinkOnTheCommandLineAndTheClipboard) {
+  // Body Woman3, Top TopTee, Hair_color #FF0000FF, built from docs/outfit-code.md.
+  const std::string code = "AQAGV29tYW4zEQZUb3BUZWWF_wAA__Q0km8";
+  auto r = RunGame("--scene dressup dressup://outfit/" + code,
+                   "frames 3\n"
+                   "call /Canvas/Right/OutfitCodes OutfitCodeBox.CopyCode\n"
+                   "print-clipboard\n"
+                   "clipboard   not a code\n"
+                   "print-clipboard\n"
+                   "call /Canvas/Right/OutfitCodes OutfitCodeBox.PasteCode\n"
+                   "quit\n");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "[info] Outfit code imported: " + code)) << r.out;
+  EXPECT_TRUE(Has(r.out, "[clipboard] " + code)) << r.out;
+  EXPECT_TRUE(Has(r.out, "[clipboard]   not a code")) << r.out;  // verbatim after the one space
+  EXPECT_TRUE(Has(r.out, "[warning] OutfitCodeBox: outfit code refused (12 characters): This is not an outfit code"))
+      << r.out;
+
+  auto bad = RunGame("--scene dressup --frames 3 dressup://outfit/AjwMjqE");
+  EXPECT_EQ(bad.code, 0) << bad.out;
+  EXPECT_NE(bad.out.find("This outfit code comes from a newer version of the game"), std::string::npos) << bad.out;
+}

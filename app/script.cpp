@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
+#include "engine/platform/clipboard.h"
 #include "engine/reflect/invoke.h"
 #include "engine/time/time.h"
 
@@ -269,6 +270,15 @@ ScriptCommands ScriptCommands::Standard() {
     ctx.scene.ForEachObject([&](const engine::GameObject& o) {
       if (o.GetComponent(*type)) std::cout << "[find] " << o.Path() << std::endl;
     });
+  });
+  // The clipboard a paste reads (headless: the in-memory one), verbatim after the one space.
+  c.Add("clipboard", "clipboard TEXT", [](ScriptContext&, const std::string& a) {
+    if (!engine::Clipboard::SetText(a)) throw ScriptError("clipboard: the text could not be put on the clipboard");
+  }, /*verbatim=*/true);
+  c.Add("print-clipboard", "print-clipboard", [](ScriptContext&, const std::string& a) {
+    if (!a.empty()) throw ScriptError("print-clipboard takes no argument");
+    auto text = engine::Clipboard::GetText();
+    std::cout << "[clipboard] " << (text ? *text : std::string()) << std::endl;
   });
   c.Add("echo", "echo TEXT", [](ScriptContext&, const std::string& a) { std::cout << "[echo] " << a << std::endl; });
   c.Add("quit", "quit", [](ScriptContext& ctx, const std::string& a) {

@@ -43,6 +43,26 @@ void GirlViewer::Change(const std::string& part, const std::string& value) {
   Log::Info("Change " + part + " to: " + value);
 }
 
+void GirlViewer::PutOn(const GirlData& outfit) {
+  auto next = outfit.Copy();
+  next->FillMissingParts();
+  if (current && *next == *current) {
+    showCache = false;
+    Reflesh();
+    return;
+  }
+  current = std::move(next);
+  if (history_index < static_cast<int>(history.size()) - 1) history.resize(static_cast<std::size_t>(history_index) + 1);
+  history.push_back(current->Copy());
+  history_index = static_cast<int>(history.size()) - 1;
+  // Nothing merges into a whole new look, and it merges into nothing before it.
+  mergeOpen_ = false;
+  lastChangeTime = static_cast<float>(engine::Time::time());
+  showCache = false;
+  Reflesh();
+  Log::Info("PutOn " + current->Serialize());
+}
+
 void GirlViewer::Change(const std::string& exp) {
   if (auto a = GirlData::ParseAssignment(exp)) Change(a->first, a->second);
 }

@@ -55,6 +55,10 @@ class GirlViewer : public engine::Component {
   // look). The snapshot `current` matches takes it too, so undo and redo do not drop it.
   void WriteDirect(const std::string& key, const std::string& value);
 
+  // Puts a whole outfit on as the player's own (an imported design): one history step of its
+  // own, undone at once; parts it lacks get their defaults. Wearing what is worn does nothing.
+  void PutOn(const GirlData& outfit);
+
   // Shows an outfit text from elsewhere (a shared design) as the cache; an unreadable text
   // leaves everything as it was.
   bool LoadCache(const std::string& text);

@@ -7,6 +7,7 @@
 #include "avatar/girl_part_indicator.h"
 #include "avatar/girl_save_controller.h"
 #include "avatar/girl_viewer.h"
+#include "avatar/outfit_code_box.h"
 #if AVATAR_HAS_RENDER
 #include "avatar/girl_part_colorable.h"
 #endif
@@ -64,6 +65,7 @@ void RegisterAvatarTypes() {
   engine::Register<GirlLayerSwitch>("Loom.Avatar.GirlLayerSwitch");
   engine::Register<GirlTintFollower>("Loom.Avatar.GirlTintFollower");
   engine::Register<SelectedLookText>("Loom.Avatar.SelectedLookText");
+  engine::Register<OutfitCodeBox>("Loom.Avatar.OutfitCodeBox");
 #endif
 #if AVATAR_HAS_PICKER
   engine::Register<ColorPicker>("Loom.Avatar.ColorPicker");

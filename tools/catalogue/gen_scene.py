@@ -585,6 +585,29 @@ def shop_cart_bridge(cart):
                              [call("Systems", "ShopWhatThisLookLacks", component="ShopBridge")], "#FDE7B0FF"))
 
 
+# ---- outfit codes --------------------------------------------------------------------------
+
+def outfit_code_buttons(right, with_shop=True):
+    """Under the Shop button: copy the look as an outfit code, paste one (the look goes on the
+    avatar as one undoable step), and buy what the pasted look lacks through the shop bridge
+    (the shop opens with the missing pieces in its cart list)."""
+    box = "/Canvas/Right/OutfitCodes"
+    top = -LANG_H - 12 - 210 - 24 - 10
+    w, h = 137, 44
+    x = (w + 6) / 2
+    buy = label_button("BuyLook", "Buy this look", (0.5, 1), (0, top - h - 6 - h / 2), (274, h),
+                       [call("Systems", "ShopWhatThisLookLacks", component="ShopBridge")], "#FDE7B0FF")
+    codes = {"name": "OutfitCodes", "transform": rect((0, 0), (1, 1)),
+             "components": [{"type": "OutfitCodeBox"}],
+             "children": [
+                 label_button("Copy", "Copy code", (0.5, 1), (-x, top - h / 2), (w, h),
+                              [call(box, "CopyCode", component="OutfitCodeBox")]),
+                 label_button("Paste", "Paste code", (0.5, 1), (x, top - h / 2), (w, h),
+                              [call(box, "PasteCode", component="OutfitCodeBox")]),
+                 ] + ([buy] if with_shop else [])}
+    right["children"].append(codes)
+
+
 def framed_button(name, caption, anchor, pos, size, on_click):
     """A secondary button: a coloured frame around a light face, so it reads as a button
     beside a filled one."""
@@ -784,6 +807,7 @@ def build(manifest, with_market=True, with_events=True):
     systems["components"].append({"type": "SceneSwitch"})
     if with_market and with_events:
         systems["components"].append({"type": "ShopBridge"})
+    outfit_code_buttons(next(c for c in canvas["children"] if c["name"] == "Right"), with_market and with_events)
     fit_screen(canvas, avatar_obj := avatar(manifest))
     objects = [
         language_system(),

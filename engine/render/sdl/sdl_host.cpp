@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "engine/render/sdl/sdl_clipboard.h"
 #include "engine/render/sdl/sdl_keys.h"
 #include "engine/render/sdl/sdl_renderer.h"
 
@@ -96,6 +97,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(bool headless, int width, int height, std
     SDL_SetWindowMinimumSize(m.window, 240, 240);
     m.renderer = sdl::SdlRenderer::CreateForWindow(m.window);
     SDL_StartTextInput();
+    // A real desktop session: copy and paste reach other programs. Headless keeps the
+    // in-memory clipboard a script can set.
+    Clipboard::Use(std::make_unique<sdl::SdlClipboard>());
   }
   if (!m.renderer) {
     if (m.window) SDL_DestroyWindow(m.window);
@@ -130,7 +134,10 @@ void SdlHost::Close() {
   Screen::SetSizeRequestHandler(nullptr);
   if (RenderSystem::renderer() == m.renderer.get()) RenderSystem::SetRenderer(nullptr);
   m.renderer.reset();
-  if (m.window) SDL_DestroyWindow(m.window);
+  if (m.window) {
+    SDL_DestroyWindow(m.window);
+    Clipboard::Use(nullptr);  // SDL's clipboard goes with the video subsystem
+  }
   m.window = nullptr;
   if (m.videoUp)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
