@@ -12,6 +12,7 @@ const { allWellFormed } = require('./paths');
 const { cookies, needUser, body } = require('./store-api/common');
 const { MemoryPresence } = require('./presence');
 const { NoMail } = require('./mail');
+const { mountDressup } = require('./dressup/routes');
 
 // The /store-api/ modules, one concept each; every one exports mount(app, ctx).
 const SOCIAL = ['relations', 'messages', 'notifications', 'scores', 'achievements', 'cloudfiles']
@@ -57,6 +58,7 @@ function createApp({ store, accounts, testMode, log, hanging, packages, presence
 
   if (testMode) hooks.attachHttpHooks(app, { upload, hanging });
   if (packages) mountPackages(app, packages, log);
+  mountDressup(app, { store, log });
 
   app.use((req, res) => res.status(404).json({ error: 'not found' }));
 
