@@ -11,7 +11,7 @@
 namespace dressup {
 
 const char* Usage() {
-  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM] [--ads fill|no-fill] [--packages DIR] [dressup://outfit/CODE]";
+  return "usage: dressup [--headless] [--scene NAME] [--script FILE] [--frames N] [--data DIR] [--size WxH] [--console] [--backend http://HOST:PORT] [--clock YYYY-MM-DDTHH:MM] [--ads fill|no-fill] [--packages DIR] [dressup://outfit/CODE] | --render-outfit OUTFIT --out FILE [--size WxH]";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -97,6 +97,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.width = w;
       o.height = h;
+    } else if (a == "--render-outfit") {
+      auto* v = value("--render-outfit");
+      if (!v) return std::nullopt;
+      o.renderOutfit = *v;
+    } else if (a == "--out") {
+      auto* v = value("--out");
+      if (!v) return std::nullopt;
+      o.out = *v;
     } else if (a.rfind("dressup://", 0) == 0) {
       // A shared look opened from a link; the code itself is checked when it is worn, so a
       // bad one says why on the screen instead of refusing to start.
@@ -113,6 +121,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (!o.renderOutfit.empty() || !o.out.empty()) {
+    if (o.renderOutfit.empty() || o.out.empty()) {
+      error = "--render-outfit OUTFIT and --out FILE go together";
+      return std::nullopt;
+    }
+    if (!o.script.empty() || o.frames) {
+      error = "--render-outfit draws one picture: no --script or --frames with it";
+      return std::nullopt;
+    }
+    o.headless = true;  // a picture, not a window
   }
   return o;
 }

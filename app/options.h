@@ -19,6 +19,8 @@ struct Options {
   bool adsFill = true;   // --ads no-fill: every test ad fails to load
   std::string packages;  // folder of the art packages; empty: the build's
   std::string backend;   // http(s)://host:port of the backend; empty: the scene's (the local server)
+  std::string renderOutfit;  // --render-outfit: a code or an outfit file, drawn to `out` and quit
+  std::string out;           // --out FILE of --render-outfit
   std::string outfitLink;  // "dressup://outfit/CODE" given as an argument: worn once the screen is up
 };
 

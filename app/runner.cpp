@@ -14,6 +14,9 @@
 #if DRESSUP_HAVE_AVATAR
 #include "avatar/outfit_code_box.h"
 #endif
+#if DRESSUP_HAVE_UI && DRESSUP_HAVE_AVATAR
+#include "app/render_outfit.h"
+#endif
 #include "engine/assets/scene_loader.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/register_types.h"
@@ -76,6 +79,8 @@ int Run(const Options& options) {
   engine::Log::SetCaptureStacks(false);
   engine::MainThread::Capture();
   if (!options.data.empty()) engine::DataFolder::Set(options.data);
+  // A thumbnail never reads or writes the player's saves.
+  else if (!options.renderOutfit.empty()) engine::DataFolder::UseTemporary();
   if (options.console) engine::DeveloperTools::AllowConsole(true);
   if (!options.clock.empty()) engine::WallClock::Set(engine::WallClock::ParseLocal(options.clock));
 #if DRESSUP_HAVE_UI
@@ -129,6 +134,14 @@ int Run(const Options& options) {
                           switchFailed = !SwitchIfAsked(scene);
                         }
                       }};
+#if DRESSUP_HAVE_UI && DRESSUP_HAVE_AVATAR
+    if (!options.renderOutfit.empty()) {
+      code = RenderOutfitInto(scene, options, ctx.runFrames);
+      scene.SendApplicationQuit();
+      engine::Log::Unsubscribe(sub);
+      return code;
+    }
+#endif
     if (!options.script.empty()) {
       ScriptCommands commands = AllCommands();
       for (const auto& line : ParseScript(scriptText)) {
