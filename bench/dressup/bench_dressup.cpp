@@ -5,6 +5,10 @@
 //                                           a frame of the dress-up screen with nothing changed,
 //                                           against one whose picture changed (a tint on the
 //                                           avatar's body), at 1280x720 on the offscreen renderer
+//   BM_RenderOutfitThumbnail(NewLook)       an outfit put on and drawn at 256x256 with only the
+//                                           avatar shown, read back and encoded as PNG (what
+//                                           --render-outfit does per picture), against the
+//                                           changed frame above (counter ratio; target <= 3)
 //   BM_PeakMemory600Frames (runs first)     peak resident memory of the game binary running the
 //                                           dress-up scene and the demo scene headless for 600
 //                                           frames (counters dressupMB, demoMB, ratio)
@@ -23,6 +27,7 @@
 
 #include "app/host.h"
 #include "app/options.h"
+#include "app/render_outfit.h"
 #include "app/runner.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/scene_loader.h"
@@ -30,7 +35,11 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folder.h"
+#include "avatar/girl_data.h"
+#include "avatar/girl_viewer.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "presentation/package_manager.h"
@@ -195,6 +204,8 @@ void BM_DressupIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DressupIdleFrame)->Unit(benchmark::kMicrosecond);
 
+double changedFrameSeconds = 0;  // per frame, from BM_DressupChangedFrame
+
 void BM_DressupChangedFrame(benchmark::State& state) {
   DressupScreen& s = Screen();
   if (!s.body) {
@@ -203,16 +214,74 @@ void BM_DressupChangedFrame(benchmark::State& state) {
   }
   const auto drawn0 = engine::RenderSystem::drawnFrames();
   bool flip = false;
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     s.body->color = flip ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0.95f, 0.95f, 1};
     flip = !flip;
     s.scene.Tick(kStep);
   }
+  changedFrameSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(state.iterations());
   s.body->color = {1, 1, 1, 1};
   state.counters["drawn/frame"] =
       static_cast<double>(engine::RenderSystem::drawnFrames() - drawn0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DressupChangedFrame)->Unit(benchmark::kMicrosecond);
+
+// Registered after the frame benchmarks: they turn the loaded screen into the thumbnail view.
+// Each picture is an outfit put on, one frame drawn at 256x256, read back and encoded as PNG.
+//   BM_RenderOutfitThumbnail         the pieces are already shown (publishing the look on the
+//                                    avatar): looks alternate in colour only
+//   BM_RenderOutfitThumbnailNewLook  every picture shows other pieces, whose pictures are
+//                                    decoded again (hidden looks let their pixels go)
+void RenderThumbnails(benchmark::State& state, bool newPieces) {
+  DressupScreen& s = Screen();
+  std::string error;
+  if (!dressup::ShowOnlyTheAvatar(s.scene, error) || !engine::Screen::RequestSize(256, 256)) {
+    state.SkipWithError(error.empty() ? "no frame to resize" : error.c_str());
+    return;
+  }
+  auto a = Loom::Avatar::GirlData::Default();
+  a->Set("Top", "TopTee");
+  a->Set("Hair_color", "#FF0000FF");
+  auto b = a->Copy();
+  b->Set("Hair_color", "#3040FFFF");
+  if (newPieces) {
+    b->Set("Body", "Woman3");
+    b->Set("Hair", "Hair3");
+    b->Set("Top", "none");
+  }
+  auto* viewer = Loom::Avatar::GirlViewer::Instance();
+  for (auto* o : {b.get(), a.get()}) {
+    viewer->PutOn(*o);
+    for (int i = 0; i < 2; ++i) s.scene.Tick(kStep);
+  }
+  bool flip = false;
+  std::size_t bytes = 0;
+  const auto decodes0 = engine::Texture::fileDecodes();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    flip = !flip;
+    viewer->PutOn(flip ? *b : *a);
+    s.scene.Tick(kStep);
+    auto png = engine::Screenshot::CaptureNow()->EncodeToPNG();
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  const double per =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(state.iterations());
+  state.counters["pngBytes"] = static_cast<double>(bytes);
+  state.counters["decodes/picture"] =
+      static_cast<double>(engine::Texture::fileDecodes() - decodes0) / static_cast<double>(state.iterations());
+  if (changedFrameSeconds > 0) {
+    state.counters["frameUs"] = changedFrameSeconds * 1e6;
+    state.counters["ratio"] = per / changedFrameSeconds;
+  }
+}
+void BM_RenderOutfitThumbnail(benchmark::State& state) { RenderThumbnails(state, false); }
+void BM_RenderOutfitThumbnailNewLook(benchmark::State& state) { RenderThumbnails(state, true); }
+BENCHMARK(BM_RenderOutfitThumbnail)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderOutfitThumbnailNewLook)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
