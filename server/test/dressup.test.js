@@ -193,3 +193,50 @@ test('counts stay consistent over a random sequence of likes, unlikes and remova
     dave.close();
   }
 });
+
+test('the publisher\'s thumbnail is stored by its content and served to anyone', async () => {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const png = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'reference', 'outfit_thumbnail.png'));
+  const { body: { id } } = await send(alice, outfit());
+  const upload = (who, fields, file) => {
+    const form = new FormData();
+    for (const [k, v] of Object.entries(fields)) form.append(k, v);
+    if (file) form.append('file', new Blob([file]), 'C:\\Users\\me\\thumb.png');
+    return fetch(`${server.url}/dressup/combine/thumbnail`, { method: 'POST', body: form,
+      headers: who ? { cookie: `auth_key=${who.key}; ` } : {} });
+  };
+  const r = await upload(alice, { id }, png);
+  assert.equal(r.status, 200);
+  const { thumbnail } = await r.json();
+  const hash = require('node:crypto').createHash('sha256').update(png).digest('hex');
+  assert.equal(thumbnail, `dressup/thumbnails/${hash}.png`);
+  const got = await fetch(`${server.url}/${thumbnail}`); // no cookie: the gallery shows it
+  assert.equal(got.status, 200);
+  assert.equal(got.headers.get('content-type'), 'image/png');
+  assert.ok(Buffer.from(await got.arrayBuffer()).equals(png));
+  assert.equal((await call(bob, 'get', id)).body.thumbnail, thumbnail);
+  // A second outfit with the same picture shares the stored bytes' name.
+  const { body: { id: id2 } } = await send(alice, outfit('TopBlouse'));
+  assert.equal((await (await upload(alice, { id: id2 }, png)).json()).thumbnail, thumbnail);
+
+  // Refusals: not the publisher, not a PNG, too large, no file, no cookie, a bad id.
+  const notPng = Buffer.from('GIF89a not a png at all, just some bytes to make it long enough');
+  const tooWide = Buffer.from(png);
+  tooWide.writeUInt32BE(5000, 16);
+  for (const [what, who, fields, file, status] of [
+    ['another player', bob, { id }, png, 403],
+    ['not a PNG', alice, { id }, notPng, 400],
+    ['too wide', alice, { id }, tooWide, 400],
+    ['too many bytes', alice, { id }, Buffer.concat([png, Buffer.alloc(600 * 1024)]), 413],
+    ['no file', alice, { id }, null, 400],
+    ['no cookie', null, { id }, png, 401],
+    ['a bad id', alice, { id: '../x' }, png, 400],
+  ]) {
+    assert.equal((await upload(who, fields, file)).status, status, what);
+  }
+  assert.equal((await call(bob, 'get', id)).body.thumbnail, thumbnail); // unchanged
+  for (const file of [`${'0'.repeat(64)}.png`, 'x.png', `${hash}.PNG`]) {
+    assert.equal((await fetch(`${server.url}/dressup/thumbnails/${file}`)).status, 404, file);
+  }
+});

@@ -11,7 +11,8 @@ const MAX_DOCUMENT_BYTES = 64 * 1024;
 const MAX_VALUE_LENGTH = 255;
 const COLOUR = /^#(?:[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$/;
 
-// part -> Set of looks it may show ("none" always).
+// part -> Set of looks it may show ("none" always), in the outfit record's table order; the
+// parts with their defaults are kept as `looks.parts` for outfit codes.
 function loadLooks(file = MANIFEST) {
   const manifest = JSON.parse(fs.readFileSync(file, 'utf8'));
   const looks = new Map();
@@ -20,6 +21,7 @@ function loadLooks(file = MANIFEST) {
     if (typeof p.default === 'string') set.add(p.default);
     looks.set(p.part, set);
   }
+  looks.parts = manifest.parts.map((p) => ({ part: p.part, default: p.default }));
   return looks;
 }
 

@@ -6,7 +6,9 @@
 
 const crypto = require('node:crypto');
 const express = require('express');
+const multer = require('multer');
 const { openRepo } = require('./repo');
+const { mountGallery } = require('./gallery');
 const { loadLooks, checkOutfit } = require('./outfit');
 
 const GAME = 'dress-game';
@@ -16,6 +18,18 @@ const COMBINE_ID = /^c[0-9a-z]{8,40}$/;
 const POINTS_PER_LIKE = 10;
 const POINTS_PER_OUTFIT = 2;
 const OUTFITS_THAT_COUNT = 20;
+// Thumbnails: PNG only, small (the game writes 256x256, a few kB), stored once per content.
+const MAX_THUMBNAIL_BYTES = 512 * 1024;
+const MAX_THUMBNAIL_SIDE = 1024;
+const THUMB_FILE = /^([0-9a-f]{64})\.png$/;
+
+// The size a PNG says it has, or null when the bytes are not a PNG.
+function pngSize(b) {
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  if (!Buffer.isBuffer(b) || b.length < 33 || !b.subarray(0, 8).equals(signature)) return null;
+  if (b.toString('latin1', 12, 16) !== 'IHDR') return null;
+  return { width: b.readUInt32BE(16), height: b.readUInt32BE(20) };
+}
 
 function newCombineId() {
   return `c${Date.now().toString(36)}${crypto.randomBytes(5).toString('hex')}`;
@@ -77,7 +91,8 @@ function mountDressup(app, { store, log, looks = loadLooks() }) {
     if (!c) return;
     const likers = {};
     for (const l of await repo.likers(c.seq)) likers[l.username] = Math.floor(Number(l.time) / 1000);
-    res.json({ like_count: Object.keys(likers).length, likers, username: c.username });
+    res.json({ like_count: Object.keys(likers).length, likers, username: c.username,
+      ...(c.thumb ? { thumbnail: `dressup/thumbnails/${c.thumb}.png` } : {}) });
   }));
 
   for (const [route, change] of [['like', 'like'], ['unlike', 'unlike']]) {
@@ -90,6 +105,32 @@ function mountDressup(app, { store, log, looks = loadLooks() }) {
       res.json({ [change === 'like' ? 'liked' : 'unliked']: true, changed });
     }));
   }
+
+  // The picture of an outfit, sent by its publisher's game after publishing (multipart: "id" and
+  // the PNG as "file"). Stored under the SHA-256 of its bytes, so equal pictures are kept once.
+  const upload = multer({ storage: multer.memoryStorage(), limits: { fileSize: MAX_THUMBNAIL_BYTES, files: 1, fields: 4 } });
+  router.post('/combine/thumbnail', needUser, upload.single('file'), wrap(async (req, res) => {
+    const c = await combineOf(req, res);
+    if (!c) return;
+    if (c.username !== req.user) return res.status(403).json({ error: 'only the publisher may set this outfit\'s picture' });
+    const png = req.file && req.file.buffer;
+    const size = png && pngSize(png);
+    if (!size) return res.status(400).json({ error: 'the picture must be a PNG file in the field "file"' });
+    if (!size.width || !size.height || size.width > MAX_THUMBNAIL_SIDE || size.height > MAX_THUMBNAIL_SIDE) {
+      return res.status(400).json({ error: `the picture must be at most ${MAX_THUMBNAIL_SIDE}x${MAX_THUMBNAIL_SIDE}` });
+    }
+    const hash = crypto.createHash('sha256').update(png).digest('hex');
+    await repo.putThumbnail(c.id, hash, png);
+    res.json({ thumbnail: `dressup/thumbnails/${hash}.png` });
+  }));
+
+  // A picture never changes under its name: cached for good.
+  router.get('/thumbnails/:file', wrap(async (req, res) => {
+    const m = THUMB_FILE.exec(req.params.file);
+    const png = m && await repo.thumbnail(m[1]);
+    if (!png) return res.status(404).json({ error: 'no such picture' });
+    res.type('png').set('Cache-Control', 'public, max-age=31536000, immutable').send(Buffer.from(png));
+  }));
 
   router.post('/combine/remove', needUser, wrap(async (req, res) => {
     const c = await combineOf(req, res);
@@ -112,6 +153,7 @@ function mountDressup(app, { store, log, looks = loadLooks() }) {
   }));
 
   app.use('/dressup', router);
+  mountGallery(app, { store, repo, looks, log });
   return { repo, recount };
 }
 
