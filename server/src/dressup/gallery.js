@@ -139,7 +139,6 @@ ${body}
   app.get('/gallery/gallery.css', (req, res) => res.type('css').set('Cache-Control', 'max-age=3600').send(CSS));
   app.get('/gallery/placeholder.svg', (req, res) => res.type('image/svg+xml').send(PLACEHOLDER));
 
-  app.get('/gallery', (req, res) => res.redirect(301, '/gallery/'));
   app.get('/gallery/', async (req, res, next) => {
     try {
       const { lang, explicit } = languageOf(req);
