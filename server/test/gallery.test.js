@@ -178,6 +178,9 @@ test('in a real browser: pictures load, the code shows, markup stays text, Arabi
     try {
       const page = await browser.newPage({ viewport: { width: 900, height: 640 } });
       await page.goto(`${server.url}/gallery/`);
+      // The cards' pictures load lazily: wait (bounded) for the first row to arrive.
+      await page.waitForFunction(() => [...document.querySelectorAll('.card img')].slice(0, 4)
+        .every((i) => i.complete && i.naturalWidth > 0), null, { timeout: 10000 }).catch(() => {});
       const pictures = await page.$$eval('.card img', (imgs) => imgs.slice(0, 4).map((i) => [i.complete, i.naturalWidth]));
       assert.equal(pictures.length, 4);
       for (const [complete, width] of pictures) assert.ok(complete && width > 0, 'every card picture loads');
