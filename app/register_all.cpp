@@ -40,6 +40,9 @@
 #if DRESSUP_HAVE_SOCIAL_CLIENT
 #include "social/client_register_types.h"
 #endif
+#if DRESSUP_HAVE_SHARING
+#include "sharing/register_types.h"
+#endif
 #if DRESSUP_HAVE_MONETISATION
 #include "monetisation/register_types.h"
 #endif
@@ -86,6 +89,9 @@ void RegisterAllTypes() {
 #endif
 #if DRESSUP_HAVE_SOCIAL_CLIENT
   Loom::Social::RegisterSocialClientTypes();
+#endif
+#if DRESSUP_HAVE_SHARING
+  Loom::Sharing::RegisterSharingTypes();
 #endif
 #if DRESSUP_HAVE_MONETISATION
   Loom::Rewards::RegisterMonetisationTypes();
