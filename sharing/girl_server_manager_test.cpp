@@ -11,7 +11,14 @@
 #include "avatar/girl_viewer.h"
 #include "avatar/register_types.h"
 #include "backend/backend_test_fixture.h"
+#include "db/database.h"
+#include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
+#include "market/inventory_controller.h"
+#include "market/inventory.h"
+#include "market/item.h"
+#include "market/item_instance.h"
+#include "market/register_types.h"
 #include "engine/reflect/registry.h"
 #include "sharing/register_types.h"
 #include "social/ass_custom.h"
@@ -33,6 +40,7 @@ std::string Unique(const std::string& stem) {
 }
 
 void RegisterTypes() {
+  MKT::RegisterMarketTypes();
   Avatar::RegisterAvatarTypes();
   if (!engine::TypeRegistry::Get().Find("Loom.Social.ASS_CUSTOM")) engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
   RegisterSharingTypes();
@@ -183,6 +191,48 @@ TEST_F(DesignSharing, ARandomProfileIsAnotherPlayerWithOutfits) {
   ASSERT_TRUE(env->TickUntil([&] { return !ASS_CUSTOM::shownProfileUsername.empty(); }));
   EXPECT_NE(ASS_CUSTOM::shownProfileUsername, bea);
   GirlServerManager::loadingRandom = false;
+}
+
+// The style points the server derives (a like from another player) reach the inventory as
+// one stack of exactly that many.
+TEST_F(DesignSharing, StylePointsFromTheProfileReplaceTheInventorysStack) {
+  auto* def = MKT::MKT_Item::Find("StylePoint");
+  if (!def) {
+    def = engine::Assets::Create<MKT::MKT_Item>("StylePoint");
+    def->isCountable = true;
+    def->isVirtualOrCurrency = true;
+  }
+  auto record = std::make_shared<MKT::InventoryDefault>();
+  record->name = "Inventory";
+  record->_inventory = engine::Assets::Create<MKT::MKT_Inventory>(Unique("SPInventory"));
+  record->inventoryController = engine::Assets::Create<MKT::MKT_StandartInventoryController>(Unique("SPController"));
+  DB::Database::Instance()->MKT_inventories.push_back(record);
+  record->Add(std::make_shared<MKT::MKT_ItemCountable>(def, 80));
+
+  const std::string ada = NewPlayer();
+  const std::string bea = NewPlayer();
+  SignIn(ada);
+  ASSERT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), true);
+  server->selectedCombineId = Combines(ada)["0"].get<std::string>();
+  SignIn(bea);
+  ASSERT_EQ(Run([&](auto cb) { server->LikeSelected(cb); }), true);
+  SignIn(ada);
+  // One like from another player (10) and one published outfit (2), as the profile says.
+  auto score = [&] {
+    std::lock_guard lock(client->recordsLock);
+    const Json& p = client->jsonProfile;
+    return p.is_object() && p.contains("playing") ? p["playing"]["dress-game"].value("score", -1.0) : -1.0;
+  };
+  ASSERT_TRUE(env->TickUntil([&] { return score() == 12; })) << client->jsonProfile.dump();
+  server->SetSP2Inventory();
+  const MKT::MKT_ItemType type(def);
+  EXPECT_EQ(record->Count(type), 12);
+  int stacks = 0;
+  for (const auto& item : record->GetAllItems())
+    if (item && item->IsCountable() && item->type && item->type->Is(def)) ++stacks;
+  EXPECT_EQ(stacks, 1);
+  server->SetSP2Inventory();  // already equal: nothing changes
+  EXPECT_EQ(record->Count(type), 12);
 }
 
 // Without any other publisher the server answers with the player's own name: ten tries, then
