@@ -51,6 +51,8 @@ bool ShowOnlyTheAvatar(engine::Scene& scene, std::string& error) {
   }
   for (const auto& child : canvas->children())
     if (child.get() != area) child->SetActive(false);
+  // Panels placed over the avatar (the daily reward, say) are screen, not outfit.
+  for (const auto& child : area->children()) child->SetActive(false);
   // The avatar follows its area: the whole frame, in any orientation.
   if (auto* layout = area->GetComponent<engine::OrientationLayout>()) layout->SetEnabled(false);
   if (engine::RectTransform* r = engine::AsRect(*area)) {
@@ -70,6 +72,11 @@ int RenderOutfitInto(engine::Scene& scene, const Options& options, const std::fu
     return 2;
   }
   runFrames(1);  // every Start, the saved look restored: the outfit is put on after them
+  // What the first frame opened (a panel shown at start) goes again.
+  if (!ShowOnlyTheAvatar(scene, error)) {
+    engine::Log::Error(error);
+    return 2;
+  }
   Loom::Avatar::GirlViewer::Instance()->PutOn(*outfit);
   runFrames(2);  // laid out, then drawn
   const std::vector<std::uint8_t> png = engine::Screenshot::CaptureNow()->EncodeToPNG();

@@ -25,7 +25,8 @@ namespace dressup {
 std::shared_ptr<Loom::Avatar::GirlData> ReadOutfitArgument(const std::string& outfit, std::string& error);
 
 // Turns the loaded dress-up screen into the thumbnail view: only the avatar's area, filling the
-// frame. False with `error` when the scene is not the dress-up screen.
+// frame, without the panels placed over it. False with `error` when the scene is not the
+// dress-up screen.
 bool ShowOnlyTheAvatar(engine::Scene& scene, std::string& error);
 
 // What Run does with --render-outfit, on the scene it loaded; the process exit code.

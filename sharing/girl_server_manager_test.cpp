@@ -19,9 +19,9 @@
 #include "market/item.h"
 #include "market/item_instance.h"
 #include "market/register_types.h"
-#include "engine/reflect/registry.h"
 #include "sharing/register_types.h"
 #include "social/ass_custom.h"
+#include "social/client_register_types.h"
 #include "social/testing/fake_core.h"
 
 namespace Loom::Sharing {
@@ -42,7 +42,7 @@ std::string Unique(const std::string& stem) {
 void RegisterTypes() {
   MKT::RegisterMarketTypes();
   Avatar::RegisterAvatarTypes();
-  if (!engine::TypeRegistry::Get().Find("Loom.Social.ASS_CUSTOM")) engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
+  Social::RegisterSocialClientTypes();
   RegisterSharingTypes();
 }
 
