@@ -214,8 +214,8 @@ Decoded Decode(std::string_view text) {
   if (!raw || raw->size() < 5) return Fail(Problem::NotACode, kNotACode);
   const auto& b = *raw;
   const std::size_t end = b.size() - 4;
-  const std::uint32_t stored = (std::uint32_t{b[end]} << 24) | (std::uint32_t{b[end + 1]} << 16) |
-                               (std::uint32_t{b[end + 2]} << 8) | b[end + 3];
+  const std::uint32_t stored =
+      (std::uint32_t{b[end]} << 24) | (std::uint32_t{b[end + 1]} << 16) | (std::uint32_t{b[end + 2]} << 8) | b[end + 3];
   if (Crc32(b, end) != stored) return Fail(Problem::Damaged, kDamaged);
   const int version = b[0];
   if (version > kVersion)

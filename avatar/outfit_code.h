@@ -27,12 +27,12 @@ inline constexpr std::size_t kMaxValueBytes = 255;
 
 enum class Problem {
   None,
-  Empty,        // nothing pasted
-  NotACode,     // wrong characters, too short or too long
-  Damaged,      // checksum mismatch
-  NewerVersion, // a later game wrote it
-  Malformed,    // checksum fine but the entries do not read (or name no part)
-  Unencodable,  // (writing) the outfit holds something a code cannot carry
+  Empty,         // nothing pasted
+  NotACode,      // wrong characters, too short or too long
+  Damaged,       // checksum mismatch
+  NewerVersion,  // a later game wrote it
+  Malformed,     // checksum fine but the entries do not read (or name no part)
+  Unencodable,   // (writing) the outfit holds something a code cannot carry
 };
 
 struct Encoded {

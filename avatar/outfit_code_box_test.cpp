@@ -88,7 +88,7 @@ TEST_F(OutfitCodeBoxTest, PasteWearsTheLookAsOneUndoableStep) {
 
 TEST_F(OutfitCodeBoxTest, PiecesThisGameDoesNotHaveAreLeftOut) {
   ASSERT_TRUE(box->Import(CodeOf({{"Top", "TopFromTheFuture"}, {"Bag", "BagNoSelectorHere"}})));
-  EXPECT_EQ(viewer().current->Get("Top"), "none");  // the part's default
+  EXPECT_EQ(viewer().current->Get("Top"), "none");               // the part's default
   EXPECT_EQ(viewer().current->Get("Bag"), "BagNoSelectorHere");  // no selector here to judge it
   EXPECT_TRUE(BulletSaid("MessageBoxWarning", "left out"));
 }

@@ -40,10 +40,10 @@ TEST(OutfitCode, RoundTripsKeepEveryEntryAndItsOrder) {
       {"another body keeps its derived hair", Outfit({}, "Woman3")},
       {"another body with another hair", Outfit({{"Hair", "Hair1"}}, "Woman3")},
       {"a body without Woman in it", Outfit({{"Top", "TopTee"}}, "Robot")},
-      {"colours in the order set", Outfit({{"Top", "TopTee"}, {"Top_color", "#FF0000FF"}, {"Hair_color", "#00000000"},
-                                           {"Shoes_color", "#12AB34CD"}})},
-      {"a colour for every part",
-       Outfit([] {
+      {"colours in the order set",
+       Outfit(
+           {{"Top", "TopTee"}, {"Top_color", "#FF0000FF"}, {"Hair_color", "#00000000"}, {"Shoes_color", "#12AB34CD"}})},
+      {"a colour for every part", Outfit([] {
          auto v = EveryPart([](std::string_view) { return std::string("#A1B2C3D4"); });
          for (auto& e : v) e.first += "_color";
          return v;
@@ -71,8 +71,8 @@ TEST(OutfitCode, RoundTripsKeepEveryEntryAndItsOrder) {
 TEST(OutfitCode, CodesAreShortAndOnlyUseLinkSafeCharacters) {
   // Version byte and checksum only: what differs from the default is all a code carries.
   EXPECT_EQ(OC::Encode(*Outfit({})).code, "AaUF3xs");
-  auto full = OC::Encode(*Outfit({{"Top", "TopTee"}, {"Bottom", "SkirtPleat"}, {"Shoes", "ShoeBoot"},
-                                  {"Top_color", "#FF0000FF"}}));
+  auto full = OC::Encode(
+      *Outfit({{"Top", "TopTee"}, {"Bottom", "SkirtPleat"}, {"Shoes", "ShoeBoot"}, {"Top_color", "#FF0000FF"}}));
   ASSERT_TRUE(full);
   EXPECT_LT(full.code.size(), 60u);
   for (char c : full.code) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << c;

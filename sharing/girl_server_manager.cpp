@@ -4,17 +4,17 @@
 #include "avatar/girl_viewer.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
-#include "market/item.h"
 #include "market/inventory.h"
+#include "market/item.h"
 #include "market/item_instance.h"
 #include "market/manager.h"
 #include "social/ass_custom.h"
 
 namespace Loom::Sharing {
 
+using engine::Log;
 using ::Loom::Kestrel::KestrelRequest;
 using ::Loom::Social::ASS_CUSTOM;
-using engine::Log;
 
 namespace {
 
@@ -110,15 +110,16 @@ void GirlServerManager::LoadSelected(ResultFn callback) {
     }
     settle(true);
   });
-  client->StoreRequest("/dressup/combine/get", Json{{"id", selectedCombineId}}, [self, settle](const KestrelRequest& req) {
-    if (req.error()) {
-      LogFailure(req);
-      settle(false);
-      return;
-    }
-    if (GirlServerManager* me = self.get()) me->combine_data = req.json();
-    settle(true);
-  });
+  client->StoreRequest("/dressup/combine/get", Json{{"id", selectedCombineId}},
+                       [self, settle](const KestrelRequest& req) {
+                         if (req.error()) {
+                           LogFailure(req);
+                           settle(false);
+                           return;
+                         }
+                         if (GirlServerManager* me = self.get()) me->combine_data = req.json();
+                         settle(true);
+                       });
 }
 
 void GirlServerManager::LoadRandomCombine() {
@@ -176,16 +177,18 @@ void GirlServerManager::CheckTrueCombine() {
     core->OpenAchievement("ach_truecombine" + std::to_string(n), [weak](bool) {
       auto c = weak.lock();
       if (!c) return;
-      c->LoadAchievements([weak](const Social::ASSList<Social::ASSAchievement>& list) {
-        int count = 0;
-        for (const auto& a : *list) {
-          if (a.open && a.id.find("ach_truecombine") != std::string::npos) ++count;
-          if (count > 9) {
-            if (auto c2 = weak.lock()) c2->OpenAchievement("ach_fullcomplete", {});
-            return;
-          }
-        }
-      }, "");
+      c->LoadAchievements(
+          [weak](const Social::ASSList<Social::ASSAchievement>& list) {
+            int count = 0;
+            for (const auto& a : *list) {
+              if (a.open && a.id.find("ach_truecombine") != std::string::npos) ++count;
+              if (count > 9) {
+                if (auto c2 = weak.lock()) c2->OpenAchievement("ach_fullcomplete", {});
+                return;
+              }
+            }
+          },
+          "");
     });
     return;  // only the first matching set counts
   }

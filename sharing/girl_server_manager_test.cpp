@@ -14,8 +14,8 @@
 #include "db/database.h"
 #include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
-#include "market/inventory_controller.h"
 #include "market/inventory.h"
+#include "market/inventory_controller.h"
 #include "market/item.h"
 #include "market/item_instance.h"
 #include "market/register_types.h"
@@ -103,8 +103,7 @@ class DesignSharing : public Kestrel::testing::BackendServerTest {
   // The log so far, for a failure's message.
   std::string Lines() const {
     std::string out;
-    for (const auto& m : log->Messages())
-      out += m.text.substr(0, 300) + "\n";
+    for (const auto& m : log->Messages()) out += m.text.substr(0, 300) + "\n";
     return out;
   }
   // The player's outfit list as the profile shows it.
@@ -245,9 +244,9 @@ TEST_F(DesignSharing, ARandomSearchWithoutOtherPublishersStopsAfterTenTries) {
   SignIn(lone);
   GirlServerManager::loadingRandom = false;
   server->LoadRandomCombine();
-  ASSERT_TRUE(env->TickUntil(
-      [&] { return log->Count(engine::LogType::Info, "GirlServerManager: no other player with outfits found") > 0; }))
-      << Lines();
+  ASSERT_TRUE(env->TickUntil([&] {
+    return log->Count(engine::LogType::Info, "GirlServerManager: no other player with outfits found") > 0;
+  })) << Lines();
   EXPECT_EQ(server->maxTry, 0);
   EXPECT_FALSE(GirlServerManager::loadingRandom);
   EXPECT_EQ(log->Count(engine::LogType::Info, "REQUEST : " + HttpUrl() + "/store-api/client/profile/random"), 10);
@@ -280,7 +279,7 @@ TEST_F(TrueCombine, OnlyAFullSetOpensItsAchievement) {
   } cases[] = {
       {"TopK k3-a", "Bk3-b", "Sk3-c", {"ach_firsttruecombine", "ach_truecombine3"}},
       {"Tk3-a", "Bk3-b", "Sk2-c", {}},
-      {"Tk10-a", "Bk10-b", "Sk10-c", {"ach_firsttruecombine", "ach_truecombine10"}},  // k1- is no part of k10-
+      {"Tk10-a", "Bk10-b", "Sk10-c", {"ach_firsttruecombine", "ach_truecombine10"}},    // k1- is no part of k10-
       {"Tk1-k2-", "Bk2-k1-", "Sk1-k2-", {"ach_firsttruecombine", "ach_truecombine1"}},  // the first n only
   };
   for (const auto& c : cases) {
