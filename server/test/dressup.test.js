@@ -240,3 +240,26 @@ test('the publisher\'s thumbnail is stored by its content and served to anyone',
     assert.equal((await fetch(`${server.url}/dressup/thumbnails/${file}`)).status, 404, file);
   }
 });
+
+test('a rosette is only an achievement of the catalogue the player has opened', async () => {
+  const select = async (who, id) => {
+    const r = await post(server, '/dressup/rosette/select', { id }, who && who.key);
+    return { status: r.status, body: await r.json() };
+  };
+  const opened = await post(server, '/store-api/client/achievement/open', { game: 'dress-game', id: 'ach_firsttruecombine' }, bob.key);
+  assert.equal(opened.status, 200, await opened.text());
+  assert.equal((await select(bob, 'ach_firsttruecombine')).status, 200);
+  assert.equal((await game(bob, 'bobby')).selected_rosette, 'ach_firsttruecombine');
+  for (const [what, who, id, status] of [
+    ['not opened by this player', alice, 'ach_firsttruecombine', 403],
+    ['not opened at all', bob, 'ach_truecombine7', 403],
+    ['not in the catalogue', bob, 'ach_nothing_like_it', 404],
+    ['an address', bob, 'http://evil.example/x.png', 400],
+    ['no text', bob, 7, 400],
+    ['no cookie', null, 'ach_firsttruecombine', 401],
+  ]) {
+    assert.equal((await select(who, id)).status, status, what);
+  }
+  assert.equal((await game(bob, 'bobby')).selected_rosette, 'ach_firsttruecombine');
+  assert.equal((await game(alice, 'alice')).selected_rosette, undefined);
+});

@@ -13,6 +13,7 @@ const { loadLooks, checkOutfit } = require('./outfit');
 
 const GAME = 'dress-game';
 const COMBINE_ID = /^c[0-9a-z]{8,40}$/;
+const ACHIEVEMENT_ID = /^[A-Za-z0-9_-]{1,64}$/;
 // Style points: 10 for each like another player gives one of your outfits, 2 for each outfit
 // you keep published (at most 20 count, so publishing alone cannot farm points).
 const POINTS_PER_LIKE = 10;
@@ -142,6 +143,23 @@ function mountDressup(app, { store, log, looks = loadLooks() }) {
     await repo.remove(c.id);
     await recount(c.username);
     res.json({ removed: true });
+  }));
+
+  // The rosette a player shows on their design profile: an achievement of this game's catalogue
+  // that the player has opened. Viewers' games fetch the id as an image address (with their
+  // cookie), so nothing else, least of all an address, is ever stored there.
+  router.post('/rosette/select', needUser, wrap(async (req, res) => {
+    const { id } = body(req);
+    if (typeof id !== 'string' || !ACHIEVEMENT_ID.test(id)) return res.status(400).json({ error: 'invalid achievement id' });
+    const catalogue = await store.read(['games', GAME, 'achievements']);
+    if (!catalogue || typeof catalogue !== 'object' || !Object.hasOwn(catalogue, id)) {
+      return res.status(404).json({ error: 'unknown achievement' });
+    }
+    const open = await store.sqlAll('SELECT 1 FROM achievement_opens WHERE game = ? AND username = ? AND achievement = ?',
+      [GAME, req.user, id]);
+    if (open.length === 0) return res.status(403).json({ error: 'this achievement is not open for you' });
+    await store.merge(['users', req.user, 'playing', GAME], { selected_rosette: id });
+    res.json({ selected_rosette: id });
   }));
 
   // The document the game reads back as an outfit; no cookie needed (gallery pages link it).
