@@ -1,14 +1,29 @@
 #include "sharing/girl_server_manager.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "avatar/girl_data.h"
 #include "avatar/girl_viewer.h"
+#include "avatar/outfit_code.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/platform/data_folder.h"
 #include "market/inventory.h"
 #include "market/item.h"
 #include "market/item_instance.h"
 #include "market/manager.h"
 #include "social/ass_custom.h"
+
+extern "C" char** environ;
 
 namespace Loom::Sharing {
 
@@ -42,12 +57,93 @@ void GirlServerManager::SendCurrent(ResultFn callback) {
     Call(callback, false);
     return;
   }
+  // The look as sent, for its thumbnail (the player may change it before the answer).
+  const std::string code = Avatar::OutfitCode::Encode(*viewer->current).code;
+  engine::Handle<GirlServerManager> self(this);
   client->StoreRequest("/dressup/combine/send", Json{{"data", viewer->current->Serialize()}},
-                       [callback](const KestrelRequest& req) {
+                       [self, callback, code](const KestrelRequest& req) {
                          const bool ok = !req.error();
                          if (!ok) LogFailure(req);
+                         if (GirlServerManager* me = self.get(); ok && me && !code.empty()) {
+                           const Json answer = req.json();
+                           if (answer.is_object() && answer.contains("id") && answer["id"].is_string())
+                             me->StartThumbnail(answer["id"].get<std::string>(), code);
+                         }
                          Call(callback, ok);
                        });
+}
+
+void GirlServerManager::StartThumbnail(const std::string& id, const std::string& code) {
+  if (thumbnailRenderer.empty()) return;
+  std::error_code ec;
+  const auto folder = engine::DataFolder::Path() / "thumbnails";
+  std::filesystem::create_directories(folder, ec);
+  Render r{-1, id, (folder / (id + ".png")).string()};
+  std::vector<std::string> args = {thumbnailRenderer, "--render-outfit", code, "--out", r.file, "--size", "256x256"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, thumbnailRenderer.c_str(), &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (failed) {
+    Log::Warning("GirlServerManager: cannot start " + thumbnailRenderer + " for the thumbnail of " + id + ": " +
+                 std::strerror(failed));
+    return;
+  }
+  r.pid = pid;
+  renders_.push_back(std::move(r));
+}
+
+void GirlServerManager::Update() {
+  for (std::size_t i = 0; i < renders_.size();) {
+    int status = 0;
+    const pid_t done = waitpid(renders_[i].pid, &status, WNOHANG);
+    if (done == 0) {
+      ++i;
+      continue;
+    }
+    Render r = std::move(renders_[i]);
+    renders_.erase(renders_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (done == r.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      UploadThumbnail(r);
+    else
+      Log::Warning("GirlServerManager: the thumbnail of " + r.id + " was not drawn");
+  }
+}
+
+void GirlServerManager::UploadThumbnail(const Render& r) {
+  std::ifstream in(r.file, std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  std::error_code ec;
+  std::filesystem::remove(r.file, ec);
+  auto client = ASS_CUSTOM::Instance();
+  if (png.empty() || !client) return;
+  engine::net::HttpForm form;
+  form.AddField("id", r.id);
+  form.AddFile("file", "thumbnail.png", std::move(png), "image/png");
+  const std::string id = r.id;
+  client->request("/dressup/combine/thumbnail", std::move(form), [id](const KestrelRequest& req) {
+    if (req.error())
+      LogFailure(req);
+    else
+      Log::Info("GirlServerManager: thumbnail of " + id + " uploaded");
+  });
+}
+
+void GirlServerManager::OnDestroy() {
+  for (const Render& r : renders_) {
+    kill(r.pid, SIGTERM);
+    waitpid(r.pid, nullptr, 0);
+    std::error_code ec;
+    std::filesystem::remove(r.file, ec);
+  }
+  renders_.clear();
 }
 
 void GirlServerManager::Single(const std::string& path, ResultFn callback) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backend/kestrel_request.h"
 #include "engine/core/component.h"
@@ -54,9 +55,29 @@ class GirlServerManager : public engine::Component {
   void CheckTrueCombine();
   void SetSP2Inventory();
 
+  // The program that draws an outfit's thumbnail after publishing: the game's own binary
+  // (`--render-outfit`, the screen's renderer, headless, in a process of its own so the frame
+  // loop never waits for it). Empty: no thumbnails.
+  static inline std::string thumbnailRenderer = "/proc/self/exe";
+
+  // Collects finished thumbnail renders and uploads them.
+  void Update() override;
+  // Ends renders still running (they are this component's children).
+  void OnDestroy() override;
+
   static void Reflect(engine::TypeBuilder<GirlServerManager>& t);
 
  private:
+  struct Render {
+    int pid = -1;
+    std::string id;    // the published outfit
+    std::string file;  // where the picture is written
+  };
+  std::vector<Render> renders_;
+  // Starts drawing the thumbnail of the outfit just published as `id`.
+  void StartThumbnail(const std::string& id, const std::string& code);
+  void UploadThumbnail(const Render& r);
+
   // One store request with {"id": selectedCombineId}; result = no HTTP error.
   void Single(const std::string& path, ResultFn callback);
   // The answer's text, a blank and the error, at error level.

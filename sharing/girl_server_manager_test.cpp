@@ -62,6 +62,7 @@ class DesignSharing : public Kestrel::testing::BackendServerTest {
     auto* avatar = MakeObject("Avatar", false);
     avatar->AddComponent<GirlViewer>();
     server = MakeObject("Design", false)->AddComponent<GirlServerManager>();
+    GirlServerManager::thumbnailRenderer.clear();  // the thumbnail test turns it on
     ASSERT_TRUE(WaitConnected(*client));
   }
 
@@ -173,6 +174,38 @@ TEST_F(DesignSharing, PublishLoadLikeUnlikeAndRemove) {
   env->TickFor(50ms);
   EXPECT_EQ(falses, 2);
   EXPECT_EQ(viewer.cache->Serialize(), shown);
+}
+
+// After publishing, the game draws the look with its own binary and uploads the picture.
+TEST_F(DesignSharing, APublishedOutfitGetsItsThumbnail) {
+  GirlServerManager::thumbnailRenderer = DRESSUP_BINARY;
+  const std::string ada = NewPlayer();
+  SignIn(ada);
+  GirlViewer::Instance()->Change("Top", "TopTee");
+  ASSERT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), true);
+  const std::string id = Combines(ada)["0"].get<std::string>();
+  ASSERT_TRUE(env->TickUntil(
+      [&] { return log->Count(engine::LogType::Info, "GirlServerManager: thumbnail of " + id + " uploaded") > 0; },
+      30s))
+      << Lines();
+  auto got = Http(*client, [&](Kestrel::RequestCallback cb) {
+    client->StoreRequest("/dressup/combine/get", Json{{"id", id}}, std::move(cb));
+  });
+  ASSERT_TRUE(got && !got->error());
+  const std::string address = got->json().value("thumbnail", "");
+  ASSERT_FALSE(address.empty()) << got->text();
+  auto png = Http(*client, [&](Kestrel::RequestCallback cb) { client->request("/" + address, std::move(cb)); });
+  ASSERT_TRUE(png && !png->error());
+  const std::string bytes = png->text();
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 256);
+  EXPECT_EQ(be32(20), 256);
+  GirlServerManager::thumbnailRenderer.clear();
 }
 
 TEST_F(DesignSharing, ARandomProfileIsAnotherPlayerWithOutfits) {
