@@ -46,10 +46,11 @@ async function migrate(pool, dir = MIGRATIONS) {
     await client.query('SELECT pg_advisory_lock($1)', [MIGRATION_LOCK]);
     try {
       await client.query('CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)');
-      const { rows } = await client.query('SELECT MAX(version) AS v FROM schema_version');
-      let current = rows[0].v ?? 0;
+      // Every migration not yet recorded (by the set, not the highest; see store-sqlite.js).
+      const { rows } = await client.query('SELECT version FROM schema_version');
+      const applied = new Set(rows.map((r) => Number(r.version)));
       for (const m of migrations(dir)) {
-        if (m.version <= current) continue;
+        if (applied.has(m.version)) continue;
         await client.query('BEGIN');
         try {
           await client.query(m.sql);
@@ -59,9 +60,9 @@ async function migrate(pool, dir = MIGRATIONS) {
           await client.query('ROLLBACK').catch(() => {});
           throw new Error(`migration ${m.file} failed: ${e.message}`);
         }
-        current = m.version;
+        applied.add(m.version);
       }
-      return current;
+      return applied.size ? Math.max(...applied) : 0;
     } finally {
       await client.query('SELECT pg_advisory_unlock($1)', [MIGRATION_LOCK]).catch(() => {});
     }

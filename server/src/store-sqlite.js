@@ -16,20 +16,21 @@ function migrations(dir) {
     .map((f) => ({ version: Number(f.split('_')[0]), file: f, sql: fs.readFileSync(path.join(dir, f), 'utf8') }));
 }
 
-// Applies every migration newer than the recorded version, each in its own transaction.
+// Applies every migration not yet recorded, in file order, each in its own transaction. By the
+// set of recorded versions, not the highest: a migration from a branch that landed after a
+// higher-numbered one is still applied. Returns the highest version applied.
 function migrate(db, dir = MIGRATIONS) {
   db.exec('CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)');
-  const row = db.prepare('SELECT MAX(version) AS v FROM schema_version').get();
-  let current = row.v ?? 0;
+  const applied = new Set(db.prepare('SELECT version FROM schema_version').all().map((r) => r.version));
   for (const m of migrations(dir)) {
-    if (m.version <= current) continue;
+    if (applied.has(m.version)) continue;
     db.transaction(() => {
       db.exec(m.sql);
       db.prepare('INSERT INTO schema_version (version) VALUES (?)').run(m.version);
     })();
-    current = m.version;
+    applied.add(m.version);
   }
-  return current;
+  return applied.size ? Math.max(...applied) : 0;
 }
 
 class SqliteStore extends Store {

@@ -239,3 +239,24 @@ test('a batch writes its tree changes and table rows together, or none of them',
     await store.close();
   }
 });
+
+test('a migration numbered below one already applied is still applied, once', { skip: PG_ADMIN ? 'SQLite pass only' : false }, () => {
+  // Two branches add 004 and 005; the one with 005 lands first, so 004 arrives after 005 ran.
+  const { migrate } = require('../src/store-sqlite');
+  const Database = require('better-sqlite3');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-migrations-'));
+  const db = new Database(':memory:');
+  try {
+    fs.writeFileSync(path.join(dir, '001_a.sql'), 'CREATE TABLE a (x INTEGER);');
+    fs.writeFileSync(path.join(dir, '005_c.sql'), 'CREATE TABLE c (x INTEGER);');
+    assert.equal(migrate(db, dir), 5);
+    fs.writeFileSync(path.join(dir, '004_b.sql'), 'CREATE TABLE b (x INTEGER);');
+    assert.equal(migrate(db, dir), 5);
+    db.prepare('INSERT INTO b VALUES (1)').run();
+    assert.equal(migrate(db, dir), 5, 'a third start applies nothing again');
+    assert.deepEqual(db.prepare('SELECT version FROM schema_version ORDER BY version').all().map((r) => r.version), [1, 4, 5]);
+  } finally {
+    db.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
