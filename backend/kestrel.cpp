@@ -209,6 +209,10 @@ void Kestrel::EmitFirst(const char* event, Json args, std::string logLine, GetCa
   EmitForObject(event, std::move(args), std::move(logLine), std::move(answered), true, std::move(unanswered));
 }
 
+void Kestrel::HoldQueued() {
+  if (auto* s = Socket()) s->Hold();
+}
+
 void Kestrel::ReleaseQueued() {
   if (auto* s = Socket()) s->Release();
 }

@@ -126,6 +126,8 @@ class Kestrel : public engine::Component {
   // `unanswered` gets the error text instead when none came (one of the k* texts above).
   void EmitFirst(const char* event, Json args, std::string logLine, GetCallback answered,
                  std::function<void(const std::string& error)> unanswered);
+  // Holds back what is emitted from now on until ReleaseQueued() (when connected).
+  void HoldQueued();
   void ReleaseQueued();
   bool SocketConnected() const;
 

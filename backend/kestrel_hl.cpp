@@ -247,8 +247,14 @@ void KestrelHL::EndSession(bool revoke) {
       keys = revoke_;
     }
     KestrelProfileStore::SaveRevocations(keys);
-    // Connected: revoked now, ahead of anything queued. Offline: at the next connection.
-    if (SocketConnected()) StartNext();
+    // Connected: revoked now, ahead of anything queued, and what is emitted meanwhile (a sign-in
+    // straight after) waits until it is done - LOGOUT revokes whatever key the socket holds, so
+    // a sign-in between the revocation's SETKEY and its LOGOUT would lose its new key. Offline:
+    // at the next connection, which holds the queue anyway.
+    if (SocketConnected()) {
+      HoldQueued();
+      StartNext();
+    }
   });
 }
 

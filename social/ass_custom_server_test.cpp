@@ -330,6 +330,28 @@ TEST_F(SocialClient, DeviceRegistrationKeepsItsId) {
   EXPECT_EQ(engine::Preferences::GetString("cs-device-id", "none"), id) << "a known device keeps its id";
 }
 
+TEST_F(SocialClient, SigningStraightBackInAfterSigningOutKeepsTheNewSession) {
+  // The old key is revoked over the socket after sign-out; a sign-in sent meanwhile must not be
+  // caught by that revocation (it would revoke the new key and every cookie request then fails).
+  auto* c = MakeSocial();
+  ASSERT_TRUE(WaitConnected(*c));
+  const std::string user = Unique("again");
+  ASSERT_TRUE(Register(*c, user, "pass-1234"));
+  ASSERT_TRUE(SignIn(*c, user, "pass-1234"));
+  c->Deauthenticate({});
+  auto p = SignIn(*c, user, "pass-1234");
+  ASSERT_TRUE(p);
+  env->TickFor(300ms);  // the revocation's answers have come back by now
+  for (int round = 1; round <= 2; ++round) {
+    c->ChangeStatus(ASS_CUSTOM::PlayingPrefix() + " : Round " + std::to_string(round));
+    ASSERT_TRUE(env->TickUntil([&] {
+      return log->Count(LogType::Info, "customstore/status '") + log->Count(LogType::Warning, "CustomStore/ status") >= round;
+    }));
+  }
+  EXPECT_EQ(log->Count(LogType::Warning, "CustomStore/ status"), 0) << "the new session's cookie was revoked";
+  EXPECT_TRUE(c->auth());
+}
+
 TEST_F(SocialClient, StatusChangeIsSeenByAnotherPlayer) {
   auto* c = MakeSocial();
   ASSERT_TRUE(WaitConnected(*c));

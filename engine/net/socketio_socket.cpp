@@ -141,6 +141,11 @@ void SocketIoSocket::SetHoldOnConnect(bool hold) {
   if (!hold) Release();
 }
 
+void SocketIoSocket::Hold() {
+  std::lock_guard lock(mutex_);
+  if (connected_) held_ = true;
+}
+
 void SocketIoSocket::Release() {
   bool kick = false;
   {

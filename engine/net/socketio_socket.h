@@ -84,6 +84,9 @@ class SocketIoSocket {
   void SetHoldOnConnect(bool hold);
   // Sent at once, ahead of what is held back; when not connected, fails at once (NotSent).
   void EmitFirst(std::string_view event, const Json& args, AckCallback ack, AckFailure failed);
+  // Holds back what is emitted from now on, as a (re)connection does with SetHoldOnConnect,
+  // until Release(). Does nothing when not connected (the next connection decides).
+  void Hold();
   // Sends what the connection held back, in order. Does nothing when not connected or not held.
   void Release();
   bool Held() const;
