@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -92,8 +93,27 @@ Vector2 RectTransform::parentSize() const {
 }
 
 Vector2 RectTransform::size() const {
+  // Anchors at one point on both axes (what layout groups give their children): the size is
+  // sizeDelta, with no walk up the parents for a size multiplied by zero.
+  if (anchorMax_ == anchorMin_) return sizeDelta_;
   Vector2 ps = parentSize();
   return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+}
+
+const LayoutElement* RectTransform::layoutElement() const {
+  if (elementKnown_) {
+    if (!element_.IsSet()) return nullptr;
+    if (const LayoutElement* e = element_.get(); e && e->enabled()) return e;
+  }
+  element_ = nullptr;
+  for (const auto& c : gameObject().components()) {
+    if (auto* e = dynamic_cast<LayoutElement*>(c.get()); e && e->enabled()) {
+      element_ = e;
+      break;
+    }
+  }
+  elementKnown_ = true;
+  return element_.get();
 }
 
 bool RectTransform::mirrored() const {
@@ -212,7 +232,10 @@ void RectTransform::RefreshBounds() {
   g.columns = g.rows = side;
   g.origin = lo;
   g.cell = {std::max(1e-3f, (hi.x - lo.x) / side), std::max(1e-3f, (hi.y - lo.y) / side)};
-  g.cells.assign(static_cast<std::size_t>(side) * side, {});
+  // Rebuilt whenever a child moves (every frame of a drag over a long list): the cells keep
+  // their storage, so a rebuild allocates nothing once the grid has its shape.
+  g.cells.resize(static_cast<std::size_t>(side) * side);
+  for (auto& cell : g.cells) cell.clear();
   g.children.assign(kids.size(), nullptr);
   for (std::size_t i = 0; i < kids.size(); ++i) {
     g.children[i] = kids[i].get();
