@@ -303,7 +303,7 @@ test('a message sent through one node raises the receiver\'s listener on another
   }
 });
 
-test('presence is shared: who is online, and their status, read through another node', { skip }, async () => {
+test('presence: online while signed in on any node, the status read through another', { skip }, async () => {
   const c = await cluster(2);
   const status = async (node) => {
     const r = await post(node, '/store-api/client/profile/get', { username: 'walker' });
