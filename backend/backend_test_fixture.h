@@ -1,6 +1,13 @@
 // Shared set-up of the backend tests against the reference server: one server per suite
 // (test mode and the development Google identity), a fresh scene, Database, secret storage
 // and image cache per test, and helpers that drive the frame loop until something holds.
+//
+// Run under server/test/with-services.js (DRESSUP_TEST_PG and DRESSUP_TEST_REDIS set), each
+// suite gets two nodes on a database of its own in that PostgreSQL, joined through that Redis.
+// Clients then take turns: the first of a test talks realtime to node 1, the second to node 2,
+// and so on, each with the other node as its fallback, while every client's HTTP goes to
+// node 2 — so a write and the listener hearing it, or a login and the HTTP session using it,
+// are on different nodes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/kestrel.h"
 #include "backend/kestrel_connection.h"
@@ -87,6 +95,8 @@ class BackendServerTest : public ::testing::Test {
 
   static std::string SocketUrl();
   static std::string HttpUrl();
+  // What every node printed so far.
+  static std::string ServerOutput();
 
   // A client object: a KestrelConnection and a T (Kestrel or KestrelHL), not yet woken when
   // `hidden`. Fast reconnection, `ackSeconds` acknowledgement expiry.
@@ -102,8 +112,10 @@ class BackendServerTest : public ::testing::Test {
   std::optional<KestrelRequest> Http(Kestrel& k, const std::function<void(RequestCallback)>& send,
                                      std::chrono::milliseconds timeout = 10s);
 
-  static engine::net::testing::ServerProcess* server_;
+  static engine::net::testing::ServerProcess* server_;  // the first node
+  static std::vector<engine::net::testing::ServerProcess*> nodes_;
   static std::string startError_;
+  std::size_t nextNode_ = 0;  // the node the next client's realtime connection goes to
   std::unique_ptr<BackendScene> env;
   std::unique_ptr<engine::net::testing::LogCapture> log;
 };

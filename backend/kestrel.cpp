@@ -340,6 +340,7 @@ namespace Loom::Kestrel {
 void Kestrel::Reflect(engine::TypeBuilder<Kestrel>& t) {
   // The cookie map stays out of reflection: it carries the login key.
   t.Field("httpURL", &Kestrel::httpURL)
+      .Field("fallbackHttpURLs", &Kestrel::fallbackHttpURLs)
       .Field("socket", &Kestrel::socket)
       .ReadOnly("connected", &Kestrel::connected)
       .Method("Open", &Kestrel::Open)

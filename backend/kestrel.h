@@ -8,8 +8,10 @@
 //
 // HTTP (main thread only): form posts, JSON posts and plain reads under `httpURL`, with the
 // cookies of `Cookies`. Each request is watched by a routine of this component, so its
-// callback runs in the frame loop; a transport failure is resent every 0.5 s until it gets an
-// answer or this component's object is hidden or destroyed.
+// callback runs in the frame loop; a transport failure is resent until it gets an answer or
+// this component's object is hidden or destroyed. With `fallbackHttpURLs` (the backend's other
+// nodes) a request that got no answer goes at once to the next address in turn, and later
+// requests stay there; only after every address failed in a row does a resend wait 0.5 s.
 //
 // Every realtime operation's callback runs exactly once: with the server's answer, or with an
 // error when none can come (see kConnectionLost and its neighbours: the connection dropped after
@@ -59,6 +61,8 @@ class Kestrel : public engine::Component {
   static engine::Handle<Kestrel> InstanceLast;
 
   std::string httpURL = "http://127.0.0.1:8080";
+  // Other nodes of the same backend, separated by spaces or commas (same form as httpURL).
+  std::string fallbackHttpURLs;
   engine::Handle<KestrelConnection> socket;
   // Cookies sent with every HTTP request, in insertion order (main thread).
   engine::OrderedMap<std::string> Cookies;
@@ -100,6 +104,10 @@ class Kestrel : public engine::Component {
   HttpHandle request(const std::string& url, RequestCallback callback);
   static engine::net::HttpForm GetDefaultForm() { return {}; }
   std::string ProcessURL(const std::string& url) const;
+  // httpURL, then the fallbacks (none when the run's backend setting names the server).
+  std::vector<std::string> HttpAddresses() const;
+  // The address relative URLs go to now: httpURL until a request there got no answer.
+  std::string CurrentHttpURL() const;
   void ProcessHeaders(engine::net::HttpRequest& req) const;
   HttpHandle ProcessRequest(engine::net::HttpRequest req, RequestCallback callback, std::function<void()> recall);
 
@@ -152,6 +160,8 @@ class Kestrel : public engine::Component {
   std::vector<DisconnectListener> disconnectListeners_;
   EventCallbackMap eventCallbacks_;
   engine::net::HttpClient http_;
+  std::size_t httpAddress_ = 0;     // index into HttpAddresses()
+  int httpFailuresInRow_ = 0;       // transport failures since the last answer
 };
 
 }  // namespace Loom::Kestrel

@@ -40,12 +40,18 @@ class KestrelSession : public BackendServerTest {
     label = name->AddComponent<engine::Text>();
   }
 
+  // Realtime to `server` alone (no fallback to the suite's nodes: it must wait for this one).
+  static void UseOnly(Kestrel& k, const engine::net::testing::ServerProcess& server) {
+    k.socket->url = "ws://127.0.0.1:" + std::to_string(server.Port());
+    k.socket->fallbackUrls.clear();
+  }
+
   // `server`: another server than the suite's (one that keeps its data across restarts).
   KestrelHL* MakeSession(engine::net::testing::ServerProcess* server = nullptr) {
     auto* o = MakeObject("Session", true);
     auto* hl = o->AddComponent<KestrelHL>();
     Wire(o, hl, 5);
-    if (server) hl->socket->url = "ws://127.0.0.1:" + std::to_string(server->Port());
+    if (server) UseOnly(*hl, *server);
     hl->forLogged = {logged};
     hl->forNotLogged = {notLogged};
     hl->forUsername = {name};
@@ -91,7 +97,7 @@ class KestrelSession : public BackendServerTest {
   // The server refuses `key`, asked on a connection of its own.
   void ExpectRevoked(const std::string& key, engine::net::testing::ServerProcess* server = nullptr) {
     auto* probe = MakeClient<Kestrel>("Probe", 5, true);
-    if (server) probe->socket->url = "ws://127.0.0.1:" + std::to_string(server->Port());
+    if (server) UseOnly(*probe, *server);
     probe->gameObject().SetActive(true);
     ASSERT_TRUE(WaitConnected(*probe));
     AckBox box;
@@ -182,7 +188,7 @@ TEST_F(KestrelSession, ThePasswordIsInNoLogNoDumpAndNoSave) {
   ASSERT_TRUE(env->TickUntil([&] { return env->secrets->secrets.empty(); }));
   EXPECT_EQ(SavedForm().find(pw), std::string::npos);
   for (const auto& m : log->Messages()) EXPECT_EQ(m.text.find(pw), std::string::npos) << m.text;
-  EXPECT_EQ(server_->Output().find(pw), std::string::npos);
+  EXPECT_EQ(ServerOutput().find(pw), std::string::npos);
 }
 
 TEST_F(KestrelSession, FailedLoginGoesToSubscribersOrTheErrorLog) {
@@ -335,7 +341,7 @@ TEST_F(KestrelSession, ARateLimitedKeyIsNotALogout) {
   const std::string key = hl->profile->key;
 
   auto* flood = MakeClient<Kestrel>("Flood", 5, true);
-  flood->socket->url = "ws://127.0.0.1:" + std::to_string(server->Port());
+  UseOnly(*flood, *server);
   flood->gameObject().SetActive(true);
   ASSERT_TRUE(WaitConnected(*flood));
   Error last;

@@ -621,6 +621,7 @@ TEST_F(KestrelServer, ResendsAfterTransportFailureUntilTheServerIsBack) {
   ASSERT_TRUE(own.Start()) << own.Error();
   auto* k = MakeClient<Kestrel>();
   k->httpURL = "http://127.0.0.1:" + std::to_string(own.Port());
+  k->fallbackHttpURLs.clear();  // this one server only
   own.Kill();
   std::optional<KestrelRequest> got;
   k->request("/health", [&](const KestrelRequest& r) { got = r; });
@@ -633,9 +634,56 @@ TEST_F(KestrelServer, ResendsAfterTransportFailureUntilTheServerIsBack) {
   EXPECT_EQ(got->json()["ok"], true);
 }
 
+TEST_F(KestrelServer, RequestWithoutAnswerMovesToTheNextNodeAndStaysThere) {
+  engine::net::testing::ServerProcess first({"--test-mode"});
+  ASSERT_TRUE(first.Start()) << first.Error();
+  const std::string firstUrl = "http://127.0.0.1:" + std::to_string(first.Port());
+  auto* k = MakeClient<Kestrel>();
+  k->httpURL = firstUrl;
+  k->fallbackHttpURLs = HttpUrl();
+  auto before = Http(*k, [&](RequestCallback cb) { k->request("/health", cb); });
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->url(), firstUrl + "/health");
+
+  first.Kill();
+  auto moved = Http(*k, [&](RequestCallback cb) { k->request("/health", cb); });
+  ASSERT_TRUE(moved);
+  EXPECT_FALSE(moved->error());
+  EXPECT_EQ(moved->json()["ok"], true);
+  EXPECT_EQ(moved->url(), HttpUrl() + "/health");
+  // Straight on to the other node, without the wait that follows a round of failures.
+  EXPECT_EQ(log->Count(LogType::Info, "sending to " + HttpUrl()), 1);
+  EXPECT_EQ(log->Count(LogType::Info, "sending again"), 0);
+
+  const int onFirst = log->Count(LogType::Info, "Kestrel REQUEST : " + firstUrl + "/health");
+  auto after = Http(*k, [&](RequestCallback cb) { k->request("/health", cb); });
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->url(), HttpUrl() + "/health");
+  EXPECT_EQ(log->Count(LogType::Info, "Kestrel REQUEST : " + firstUrl), onFirst);
+}
+
+TEST_F(KestrelServer, EveryNodeAwayMeansARoundOfTriesThenAWait) {
+  auto* k = MakeClient<Kestrel>();
+  k->httpURL = "http://127.0.0.1:1";  // nothing listens on either
+  k->fallbackHttpURLs = "http://127.0.0.1:2";
+  k->request("/health", [](const KestrelRequest&) {});
+  ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Info, "sending again") >= 2; }));
+  k->gameObject().SetActive(false);
+  std::vector<std::string> seen;
+  for (const auto& m : log->Messages()) {
+    if (m.text == "Kestrel REQUEST : http://127.0.0.1:1/health") seen.push_back("1");
+    else if (m.text == "Kestrel REQUEST : http://127.0.0.1:2/health") seen.push_back("2");
+    else if (m.text.find("sending again") != std::string::npos) seen.push_back("wait");
+  }
+  ASSERT_GE(seen.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6),
+            (std::vector<std::string>{"1", "2", "wait", "1", "2", "wait"}));
+}
+
 TEST_F(KestrelServer, ResendingStopsWhenTheObjectIsHidden) {
   auto* k = MakeClient<Kestrel>();
   k->httpURL = "http://127.0.0.1:1";  // nothing listens there
+  k->fallbackHttpURLs.clear();
   bool called = false;
   k->request("/health", [&](const KestrelRequest&) { called = true; });
   ASSERT_TRUE(env->TickUntil([&] { return log->Count(LogType::Info, "sending again") >= 2; }));

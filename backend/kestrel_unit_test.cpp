@@ -2,6 +2,7 @@
 // the registered operations.
 #include <gtest/gtest.h>
 
+#include "backend/backend_address.h"
 #include "backend/kestrel.h"
 #include "backend/kestrel_hl.h"
 #include "backend/register_types.h"
@@ -32,6 +33,19 @@ TEST_F(KestrelUnit, ProcessURL) {
   EXPECT_EQ(k->ProcessURL("a/b"), "http://127.0.0.1:8080/a/b");
   EXPECT_EQ(k->ProcessURL("http://other:1/x"), "http://other:1/x");
   EXPECT_EQ(k->ProcessURL("https://other/x"), "https://other/x");
+}
+
+TEST_F(KestrelUnit, HttpAddressesAreTheNodesInTurnUnlessTheRunNamesTheServer) {
+  EXPECT_EQ(k->HttpAddresses(), std::vector<std::string>{"http://127.0.0.1:8080"});
+  k->fallbackHttpURLs = " http://10.0.0.12:8080,http://10.0.0.13:8080  http://127.0.0.1:8080 ";
+  // The primary given again among the fallbacks is not a second node.
+  EXPECT_EQ(k->HttpAddresses(),
+            (std::vector<std::string>{"http://127.0.0.1:8080", "http://10.0.0.12:8080", "http://10.0.0.13:8080"}));
+  EXPECT_EQ(k->CurrentHttpURL(), "http://127.0.0.1:8080");
+  EXPECT_EQ(k->ProcessURL("/health"), "http://127.0.0.1:8080/health");
+  BackendAddress::Override("http://example.org:9000");
+  EXPECT_EQ(k->HttpAddresses(), std::vector<std::string>{"http://127.0.0.1:8080"});
+  BackendAddress::Override("");
 }
 
 TEST_F(KestrelUnit, CookieHeader) {

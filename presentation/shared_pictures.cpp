@@ -1,31 +1,71 @@
 #include "presentation/shared_pictures.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace Loom::Presentation {
 
-std::uint32_t SharedPictures::Hash(std::string_view key) {
+std::uint64_t SharedPictures::Hash(std::string_view key) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a, then a final mix
   for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
-  return static_cast<std::uint32_t>(h);
+  return h;
 }
 
-std::size_t SharedPictures::SlotOf(std::string_view key, std::uint32_t hash) const {
-  const std::size_t mask = index_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& s = index_[i];
-    if (s.entry == 0) return i;
-    if (s.hash == hash && KeyOf(entries_[s.entry - 1]) == key) return i;
+namespace {
+constexpr std::uint64_t kLow = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+std::uint64_t Group(const std::uint8_t* tags) {
+  std::uint64_t w;
+  std::memcpy(&w, tags, sizeof w);
+  return w;
+}
+// The bytes of `w` equal to `tag`, as their high bits (a byte above a true match may show up
+// too: every candidate is checked against its key).
+std::uint64_t Matches(std::uint64_t w, std::uint8_t tag) {
+  const std::uint64_t x = w ^ (kLow * tag);
+  return (x - kLow) & ~x & kHigh;
+}
+// Byte order of the word as loaded: the lowest-addressed tag is the lowest byte on little-endian
+// machines, the highest on big-endian ones.
+int SlotInGroup(std::uint64_t bit) {
+  const int byte = std::countr_zero(bit) / 8;
+  return std::endian::native == std::endian::little ? byte : 7 - byte;
+}
+}  // namespace
+
+std::size_t SharedPictures::SlotOf(std::string_view key, std::uint64_t hash, bool& found) const {
+  const std::size_t groups = tags_.size() / 8, mask = groups - 1;
+  const auto tag = static_cast<std::uint8_t>(hash & 0x7f);
+  std::size_t g = (hash >> 7) & mask;
+  for (std::size_t step = 1;; g = (g + step++) & mask) {  // triangular steps visit every group
+    const std::uint64_t w = Group(&tags_[g * 8]);
+    for (std::uint64_t m = Matches(w, tag); m; m &= m - 1) {
+      const std::size_t slot = g * 8 + SlotInGroup(m & (~m + 1));
+      if (tags_[slot] == tag && KeyOf(entries_[slots_[slot]]) == key) {
+        found = true;
+        return slot;
+      }
+    }
+    if (const std::uint64_t empty = w & kHigh) {  // only kEmpty has its high bit set
+      found = false;
+      std::size_t first = 8;
+      for (std::uint64_t e = empty; e; e &= e - 1) first = std::min<std::size_t>(first, SlotInGroup(e & (~e + 1)));
+      return g * 8 + first;
+    }
   }
 }
 
 const SpriteLoad* SharedPictures::Find(std::string_view key) const {
-  if (index_.empty()) return nullptr;
-  const Slot& s = index_[SlotOf(key, Hash(key))];
-  return s.entry ? &entries_[s.entry - 1].load : nullptr;
+  if (tags_.empty()) return nullptr;
+  bool found = false;
+  const std::size_t slot = SlotOf(key, Hash(key), found);
+  return found ? &entries_[slots_[slot]].load : nullptr;
 }
 
 SpriteLoad* SharedPictures::Find(std::string_view key) {
@@ -38,25 +78,31 @@ SpriteLoad& SharedPictures::at(std::string_view key) {
 }
 
 void SharedPictures::Grow() {
-  // Kept at most three quarters full, so probes stay short.
-  if ((entries_.size() + 1) * 4 <= index_.size() * 3) return;
-  std::size_t n = index_.empty() ? 64 : index_.size() * 2;
-  index_.assign(n, Slot{});
+  // Kept at most three quarters full, so a probe seldom leaves its first group.
+  if ((entries_.size() + 1) * 4 <= tags_.size() * 3) return;
+  const std::size_t n = tags_.empty() ? 64 : tags_.size() * 2;
+  tags_.assign(n, kEmpty);
+  slots_.assign(n, 0);
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     const std::string_view key = KeyOf(entries_[i]);
-    const std::uint32_t h = Hash(key);
-    index_[SlotOf(key, h)] = {h, i + 1};
+    const std::uint64_t h = Hash(key);
+    bool found = false;
+    const std::size_t slot = SlotOf(key, h, found);
+    tags_[slot] = static_cast<std::uint8_t>(h & 0x7f);
+    slots_[slot] = i;
   }
 }
 
 SpriteLoad& SharedPictures::operator[](std::string_view key) {
   if (SpriteLoad* e = Find(key)) return *e;
   Grow();
-  const std::uint32_t h = Hash(key);
-  const std::size_t slot = SlotOf(key, h);
+  const std::uint64_t h = Hash(key);
+  bool found = false;
+  const std::size_t slot = SlotOf(key, h, found);
   entries_.push_back({static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(key.size()), {}});
   arena_.append(key);
-  index_[slot] = {h, static_cast<std::uint32_t>(entries_.size())};
+  tags_[slot] = static_cast<std::uint8_t>(h & 0x7f);
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size() - 1);
   return entries_.back().load;
 }
 
@@ -89,7 +135,8 @@ void SharedPictures::erase(std::string_view key) {
 void SharedPictures::clear() {
   entries_.clear();
   arena_.clear();
-  index_.clear();
+  tags_.clear();
+  slots_.clear();
 }
 
 }  // namespace Loom::Presentation

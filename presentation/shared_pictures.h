@@ -1,10 +1,13 @@
 // SharedPictures: the table of pictures streamed from packages, by key (bundleName followed by
 // bundlePath). Taking or handing back a picture must cost the same however many are loaded, so
 // the table is laid out for the cache: the entries in one array, the keys' characters in one
-// arena, and an open-addressed index of (hash, entry) pairs — a lookup touches one or two
-// index slots, one entry and its key, never a chain of scattered nodes. Removing entries
-// (Prune) rebuilds the table; the unload pass does that at most once a second. Pointers to
-// entries stay valid until the next Insert or Prune. Main thread only.
+// arena, and an index in groups of eight slots, each slot a one-byte tag (seven bits of the
+// key's hash, or empty) beside the entry's number. A lookup reads the eight tags of a group as
+// one word and compares them all at once, so the tags (a byte per slot) stay in the nearest
+// cache and a probe past other keys costs no branch per key; it then touches one entry number,
+// one entry and its key. Removing entries (Prune) rebuilds the table; the unload pass does that
+// at most once a second. Pointers to entries stay valid until the next Insert or Prune. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -40,23 +43,22 @@ class SharedPictures {
   void clear();
 
  private:
-  struct Slot {
-    std::uint32_t hash = 0;   // the key's hash, to skip most key comparisons
-    std::uint32_t entry = 0;  // index + 1; 0 = empty
-  };
   struct Entry {
     std::uint32_t keyOffset, keyLength;
     SpriteLoad load;
   };
-  static std::uint32_t Hash(std::string_view key);
+  static constexpr std::uint8_t kEmpty = 0x80;  // a tag is 0..0x7f
+  static std::uint64_t Hash(std::string_view key);
   std::string_view KeyOf(const Entry& e) const { return std::string_view(arena_).substr(e.keyOffset, e.keyLength); }
-  std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
+  // The slot holding `key`, or the first empty slot of its probe when it is absent (found = false).
+  std::size_t SlotOf(std::string_view key, std::uint64_t hash, bool& found) const;
   void Grow();
   void Rebuild(std::vector<std::pair<std::string, SpriteLoad>> keep);
 
   std::vector<Entry> entries_;
   std::string arena_;
-  std::vector<Slot> index_;
+  std::vector<std::uint8_t> tags_;     // a multiple of eight slots; kEmpty or seven hash bits
+  std::vector<std::uint32_t> slots_;   // the entry of each slot whose tag is not kEmpty
 };
 
 }  // namespace Loom::Presentation

@@ -3,9 +3,11 @@
 // kept, so a refresh clones only the changed entry: the counter clones/refresh says so, and
 // /5000 should cost at most 5.5x /1000 (the walk over the list is linear).
 // BM_RefreshInventoryListFromScratch/N: the first fill of the list, for comparison.
-// BM_DragFrame vs BM_StillFrame: one frame (pointer move, layout, draw on the offscreen
+// BM_DragFrame vs BM_StillFrameDrawn: one frame (pointer move, layout, draw on the offscreen
 // renderer) of a list of 1000 entries with an entry dragged over it, against a frame of the
-// same list with nothing dragged. The drag frame should cost at most 2x the still one.
+// same list with nothing dragged, drawn as well. The drag frame should cost at most 2x the
+// still one. BM_StillFrame is the still frame as the game runs it, with its draw skipped
+// because nothing changed: what a drag adds to an idle screen.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -67,6 +69,9 @@ struct Screen {
   std::unique_ptr<engine::ScopedScene> scoped;
   std::shared_ptr<InventoryDefault> player;
   MKT_InventoryDropZone* zone = nullptr;
+  // Kept from the start: finding it by a walk of the whole tree in every frame would be the
+  // benchmark's own cost, not the frame's.
+  engine::EventSystem* events = nullptr;
 
   explicit Screen(int n, float entryWidth = 8) {
     scene = std::make_unique<engine::Scene>("bench");
@@ -84,7 +89,7 @@ struct Screen {
 
     GameObject* canvas = GameObject::Create("Canvas", nullptr, engine::TypeInfoOf<engine::RectTransform>());
     canvas->AddComponent<engine::Canvas>();
-    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    events = GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     GameObject* menu = Box("Menu", canvas, 5, 595, 10, 10);
     auto* invMenu = menu->AddComponent<MKT_InventoryMenu>();
     invMenu->inventory_name = "Inventory";
@@ -165,21 +170,19 @@ BENCHMARK(BM_RefreshInventoryListFromScratch)->Arg(1000)->Arg(5000)->Unit(benchm
 
 // Presses on an entry and moves the pointer far enough for a drag to begin, through the
 // event system as the frame's pointer phase does.
-engine::EventSystem* Events() { return engine::Scene::Current()->FindObjectsOfType<engine::EventSystem>().front(); }
-
 void StartDrag(Screen& s) {
   GameObject* first = s.zone->targetObject().child(0);
   engine::UiSystem::UpdateLayout();
   engine::Vector2 at = engine::UiAutomation::ScreenCenter(*first);
-  Events()->ProcessPointer({engine::PointerSample::Move, -1, 0, at});
-  Events()->ProcessPointer({engine::PointerSample::Down, -1, 0, at});
-  Events()->ProcessPointer({engine::PointerSample::Move, -1, 0, {at.x + 30, at.y}});
+  s.events->ProcessPointer({engine::PointerSample::Move, -1, 0, at});
+  s.events->ProcessPointer({engine::PointerSample::Down, -1, 0, at});
+  s.events->ProcessPointer({engine::PointerSample::Move, -1, 0, {at.x + 30, at.y}});
   s.scene->Tick(1.0 / 60);
 }
 
-void Hover(float x, float y) {
+void Hover(Screen& s, float x, float y) {
   engine::UiSystem::UpdateLayout();
-  Events()->ProcessPointer({engine::PointerSample::Move, -1, 0, {x, y}});
+  s.events->ProcessPointer({engine::PointerSample::Move, -1, 0, {x, y}});
 }
 
 void BM_DragFrame(benchmark::State& state) {
@@ -193,7 +196,7 @@ void BM_DragFrame(benchmark::State& state) {
   for (auto _ : state) {
     // Back and forth over the list: the gap moves every frame.
     x = x > 760 ? 40 : x + 7;
-    Hover(x, 300);
+    Hover(s, x, 300);
     s.scene->Tick(1.0 / 60);
     if (gap) {
       int now = gap->GetSiblingIndex();
@@ -213,11 +216,29 @@ void BM_StillFrame(benchmark::State& state) {
   for (auto _ : state) {
     // The pointer moves too (hovering), but nothing is dragged.
     x = x > 760 ? 40 : x + 7;
-    Hover(x, 500);
+    Hover(s, x, 500);
     s.scene->Tick(1.0 / 60);
   }
 }
 BENCHMARK(BM_StillFrame)->Unit(benchmark::kMicrosecond);
+
+// The same still frame drawn: a frame where nothing changed skips its draw, a drag frame
+// cannot (the entry follows the pointer), so this is the like-for-like frame to compare with.
+void BM_StillFrameDrawn(benchmark::State& state) {
+  Renderer();
+  Screen s(1000);
+  float x = 40;
+  const auto drawnBefore = engine::RenderSystem::drawnFrames();
+  for (auto _ : state) {
+    x = x > 760 ? 40 : x + 7;
+    Hover(s, x, 500);
+    engine::RenderSystem::Invalidate();
+    s.scene->Tick(1.0 / 60);
+  }
+  state.counters["drawn/frame"] = static_cast<double>(engine::RenderSystem::drawnFrames() - drawnBefore) /
+                                  static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StillFrameDrawn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

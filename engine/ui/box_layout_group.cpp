@@ -40,8 +40,7 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::CalcSizes(int axis) {
   return total;
 }
 
-void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
-  const auto& kids = Children();
+void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis, const std::vector<RectTransform*>& kids) {
   if (kids.empty()) return;
   const Vector2 size = rect_->size();
   const float start = static_cast<float>(axis == 0 ? padding_.left : padding_.top);
@@ -89,8 +88,9 @@ void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
 
 void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
   if (!rect_) return;
-  LayoutAxis(0);
-  LayoutAxis(1);
+  const auto& kids = Children();
+  LayoutAxis(0, kids);
+  LayoutAxis(1, kids);
 }
 
 void HorizontalOrVerticalLayoutGroup::Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t) {

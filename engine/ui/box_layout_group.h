@@ -34,7 +34,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
  private:
   LayoutSizes ChildSizes(RectTransform& child, int axis) const;
-  void LayoutAxis(int axis);
+  void LayoutAxis(int axis, const std::vector<RectTransform*>& kids);
 
   int mainAxis_;
   float spacing_ = 0;

@@ -5,7 +5,14 @@
 namespace engine {
 
 void LayoutElement::Changed() {
-  if (RectTransform* rt = AsRect(transform())) rt->SetDirty();
+  if (RectTransform* rt = AsRect(transform())) {
+    rt->elementKnown_ = false;  // which element counts may have changed
+    rt->SetDirty();
+  }
+}
+
+void LayoutElement::OnDestroy() {
+  if (RectTransform* rt = AsRect(transform())) rt->elementKnown_ = false;
 }
 
 void LayoutElement::Reflect(TypeBuilder<LayoutElement>& t) {

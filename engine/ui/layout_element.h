@@ -28,6 +28,7 @@ class LayoutElement : public Component {
 
   void OnEnable() override { Changed(); }
   void OnDisable() override { Changed(); }
+  void OnDestroy() override;
 
   static void Reflect(TypeBuilder<LayoutElement>& t);
 

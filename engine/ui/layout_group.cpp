@@ -64,7 +64,11 @@ void LayoutGroup::PlaceChild(RectTransform& child, int axis, float pos, float si
     ap.y = -pos - size * (1 - pv.y);
     sd.y = size;
   }
+  // Only a child whose values change is redone in this pass (see UiLayoutPass).
+  if (aMin == child.anchorMin() && aMax == child.anchorMax() && ap == child.anchoredPosition() && sd == child.sizeDelta())
+    return;
   child.SetLayoutValues(aMin, aMax, ap, sd);
+  child.selfDirty_ = true;
 }
 
 float LayoutGroup::AlignmentFraction(int axis) const {

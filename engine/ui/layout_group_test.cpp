@@ -1,4 +1,12 @@
 #include "engine/ui/box_layout_group.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/layout_element.h"
@@ -129,6 +137,105 @@ TEST_F(LayoutGroupTest, SiblingMovesAndShowingRelayoutAndFitterFollowsContent) {
   UiSystem::UpdateLayout();
   EXPECT_NEAR(AsRect(*a)->worldRect().y, 480, 0.01f);
   EXPECT_NEAR(rt->size().y, 20, 0.01f);
+}
+
+// The layout pass redoes only the entries a change moved. Whatever the sequence of changes
+// (entries reordered, shown, hidden, resized, taken out of the layout, their LayoutElement
+// switched off or destroyed, the whole list moved, the direction flipped), every rectangle's
+// cached world box must be where its values put it, and the shown entries must sit in sibling
+// order, `spacing` apart from the padding on. Bounded; the seed is printed (TEST_SEED=N replays).
+TEST_F(LayoutGroupTest, ListsStayExactUnderAnySequenceOfChanges) {
+  const char* fixed = std::getenv("TEST_SEED");
+  const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+  std::cout << "seed " << seed << std::endl;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return std::uniform_int_distribution(0, n - 1)(random); };
+
+  GameObject* list = Box("List", nullptr, {20, 300, 600, 60});
+  auto* row = list->AddComponent<HorizontalLayoutGroup>();
+  row->SetChildControlWidth(false);
+  row->SetChildControlHeight(false);
+  row->SetChildForceExpandWidth(false);
+  row->SetChildForceExpandHeight(false);
+  row->SetSpacing(2);
+  row->SetPadding({3, 0, 4, 0});
+  constexpr int kEntries = 60;
+  std::vector<GameObject*> entries;
+  for (int i = 0; i < kEntries; ++i) {
+    GameObject* e = Box("entry", list, {0, 0, static_cast<float>(5 + i % 7), 40});
+    Box("label", e, {1, 1, 3, 8});  // placed inside its entry: follows it
+    e->AddComponent<LayoutElement>();
+    entries.push_back(e);
+  }
+  auto element = [](GameObject* e) { return e->GetComponent<LayoutElement>(); };
+
+  auto check = [&](int step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    // Every cached box equals the one worked out afresh from the values.
+    auto fresh = [](RectTransform& rt) {
+      Vector3 c[4];
+      rt.GetWorldCorners(c);
+      float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+      for (const auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      return Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    for (GameObject* e : entries) {
+      if (!e->activeInHierarchy()) continue;
+      ExpectRect(AsRect(*e)->worldRect(), fresh(*AsRect(*e)), "entry");
+      ExpectRect(AsRect(*e->child(0))->worldRect(), fresh(*AsRect(*e->child(0))), "label");
+    }
+    // The shown, taking-part entries in sibling order from the start edge.
+    const bool rtl = UiSystem::layoutDirection() == LayoutDirection::RightToLeft;
+    const Rect box = AsRect(*list)->worldRect();
+    float at = 3;
+    for (const auto& c : list->children()) {
+      if (!c->activeSelf()) continue;
+      const LayoutElement* le = element(c.get());
+      if (le && le->enabled() && le->ignoreLayout()) continue;
+      const Rect r = AsRect(*c)->worldRect();
+      const float start = rtl ? box.xMax() - r.xMax() : r.x - box.x;
+      EXPECT_NEAR(start, at, 0.01f) << "sibling " << c->GetSiblingIndex();
+      EXPECT_NEAR(box.yMax() - r.yMax(), 4, 0.01f);
+      at += r.width + 2;
+    }
+  };
+
+  UiSystem::UpdateLayout();
+  check(-1);
+  for (int step = 0; step < 400; ++step) {
+    GameObject* e = entries[pick(kEntries)];
+    switch (pick(9)) {
+      case 0: case 1: case 2: e->SetSiblingIndex(pick(kEntries)); break;  // the drop gap moving
+      case 3: e->SetActive(!e->activeSelf()); break;
+      case 4: AsRect(*e)->SetSizeDelta({static_cast<float>(3 + pick(12)), 40}); break;
+      case 5:
+        if (LayoutElement* le = element(e)) le->SetIgnoreLayout(!le->ignoreLayout());
+        else e->AddComponent<LayoutElement>()->SetIgnoreLayout(pick(2) == 0);
+        break;
+      case 6:
+        if (LayoutElement* le = element(e)) {
+          if (pick(2)) le->SetEnabled(!le->enabled());
+          else {
+            scene().Destroy(le);
+            scene().FlushDestroyed();
+          }
+        }
+        break;
+      case 7: AsRect(*list)->SetAnchoredPosition({static_cast<float>(10 + pick(40)), 300}); break;
+      case 8:
+        if (pick(8) == 0)
+          UiSystem::SetLayoutDirection(UiSystem::layoutDirection() == LayoutDirection::LeftToRight
+                                           ? LayoutDirection::RightToLeft : LayoutDirection::LeftToRight);
+        break;
+    }
+    // Sometimes two changes land in one frame.
+    if (pick(3) == 0) continue;
+    UiSystem::UpdateLayout();
+    check(step);
+    if (HasFailure()) break;
+  }
+  UiSystem::SetLayoutDirection(LayoutDirection::LeftToRight);
 }
 
 }  // namespace

@@ -10,18 +10,10 @@
 
 namespace engine {
 
-namespace {
-const LayoutElement* ElementOf(const GameObject& o) {
-  for (const auto& c : o.components())
-    if (auto* e = dynamic_cast<const LayoutElement*>(c.get()); e && e->enabled()) return e;
-  return nullptr;
-}
-}  // namespace
-
 bool LayoutUtility::Participates(const RectTransform& rt) {
   const GameObject& o = rt.gameObject();
   if (!o.activeSelf()) return false;
-  const LayoutElement* e = ElementOf(o);
+  const LayoutElement* e = rt.layoutElement();
   return !(e && e->ignoreLayout());
 }
 
@@ -34,7 +26,7 @@ LayoutSizes LayoutUtility::Get(RectTransform& rt, int axis) {
     Vector2 p = gr->GetPreferredSize();
     s.preferred = axis == 0 ? p.x : p.y;
   }
-  if (const LayoutElement* e = ElementOf(o)) {
+  if (const LayoutElement* e = rt.layoutElement()) {
     float mn = axis == 0 ? e->minWidth() : e->minHeight();
     float pr = axis == 0 ? e->preferredWidth() : e->preferredHeight();
     float fx = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();

@@ -67,9 +67,9 @@ TEST_F(RaycastTest, PrunedHitTestsFindWhatTryingEveryControlFinds) {
   };
   Frame();
   compare("after the first layout");
-  for (int round = 0; round < 150; ++round) {
+  for (int round = 0; round < 250; ++round) {
     GameObject* o = nodes[pick(nodes.size())];
-    switch (pick(5)) {
+    switch (pick(7)) {
       case 0:
         AsRect(*o)->SetAnchoredPosition({uni(-60, 240), uni(-60, 580)});
         break;
@@ -89,6 +89,14 @@ TEST_F(RaycastTest, PrunedHitTestsFindWhatTryingEveryControlFinds) {
       case 4:
         AsRect(*o)->SetSizeDelta({uni(4, 120), uni(4, 120)});
         break;
+      case 5:  // a new place among its siblings (a drop gap moving along a list)
+        o->SetSiblingIndex(static_cast<int>(pick(o->parent()->childCount())));
+        break;
+      case 6: {  // a nudge, mostly inside its parent's box as it was
+        const Vector2 at = AsRect(*o)->anchoredPosition();
+        AsRect(*o)->SetAnchoredPosition({at.x + uni(-4, 4), at.y + uni(-4, 4)});
+        break;
+      }
     }
     compare("before the layout pass");
     Frame();

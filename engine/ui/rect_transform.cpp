@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -92,8 +93,27 @@ Vector2 RectTransform::parentSize() const {
 }
 
 Vector2 RectTransform::size() const {
+  // Anchors at one point on both axes (what layout groups give their children): the size is
+  // sizeDelta, with no walk up the parents for a size multiplied by zero.
+  if (anchorMax_ == anchorMin_) return sizeDelta_;
   Vector2 ps = parentSize();
   return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+}
+
+const LayoutElement* RectTransform::layoutElement() const {
+  if (elementKnown_) {
+    if (!element_.IsSet()) return nullptr;
+    if (const LayoutElement* e = element_.get(); e && e->enabled()) return e;
+  }
+  element_ = nullptr;
+  for (const auto& c : gameObject().components()) {
+    if (auto* e = dynamic_cast<LayoutElement*>(c.get()); e && e->enabled()) {
+      element_ = e;
+      break;
+    }
+  }
+  elementKnown_ = true;
+  return element_.get();
 }
 
 bool RectTransform::mirrored() const {
@@ -168,10 +188,41 @@ bool RectTransform::CachedContains(Vector2 screen) const {
 }
 
 struct RectTransform::ChildGrid {
-  Vector2 origin, cell;
+  Vector2 origin, cell, hi;
   int columns = 0, rows = 0;
   std::vector<std::vector<std::uint32_t>> cells;
   std::vector<const GameObject*> children;  // as indexed, to notice a list that changed anyway
+  // Per child index, the cells its box covers as indexed (columns q0..q1, rows r0..r1); q0 < 0
+  // when it is not in the grid (hidden, or not a rectangle).
+  struct Span {
+    int q0 = -1, q1 = -1, r0 = -1, r1 = -1;
+    friend bool operator==(const Span&, const Span&) = default;
+  };
+  std::vector<Span> spans;
+
+  Span SpanOf(const RectTransform* c) const {
+    if (!c) return {};
+    auto col = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - origin.x) / cell.x)), 0, columns - 1); };
+    auto row = [&](float y) { return std::clamp(static_cast<int>(std::floor((y - origin.y) / cell.y)), 0, rows - 1); };
+    return {col(c->boundsMin_.x), col(c->boundsMax_.x), row(c->boundsMin_.y), row(c->boundsMax_.y)};
+  }
+  // Cells keep their child indices ascending (later siblings are on top).
+  void Add(std::uint32_t i, const Span& s) {
+    if (s.q0 < 0) return;
+    for (int r = s.r0; r <= s.r1; ++r)
+      for (int q = s.q0; q <= s.q1; ++q) {
+        auto& c = cells[static_cast<std::size_t>(r) * columns + q];
+        c.insert(std::lower_bound(c.begin(), c.end(), i), i);
+      }
+  }
+  void Remove(std::uint32_t i, const Span& s) {
+    if (s.q0 < 0) return;
+    for (int r = s.r0; r <= s.r1; ++r)
+      for (int q = s.q0; q <= s.q1; ++q) {
+        auto& c = cells[static_cast<std::size_t>(r) * columns + q];
+        if (auto at = std::lower_bound(c.begin(), c.end(), i); at != c.end() && *at == i) c.erase(at);
+      }
+  }
 };
 
 void RectTransform::MarkBoundsDirty() {
@@ -205,25 +256,42 @@ void RectTransform::RefreshBounds() {
     childGrid_.reset();
     return;
   }
-  if (!childGrid_) childGrid_ = std::make_shared<ChildGrid>();
-  ChildGrid& g = *childGrid_;
+  auto shown = [](const GameObject& o) { return o.activeInHierarchy() ? AsRect(o) : nullptr; };
   // About two children per cell when they are spread evenly.
   const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(kids.size()) / 2.0)) + 1, 1, 64);
+  if (childGrid_ && childGrid_->columns == side && childGrid_->origin == lo && childGrid_->hi == hi &&
+      childGrid_->children.size() == kids.size()) {
+    // Same frame over the same number of children (a drag moving a gap along a list, an entry
+    // moving inside it): re-file only the children whose place in the list or whose box moved.
+    ChildGrid& g = *childGrid_;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      const ChildGrid::Span now = g.SpanOf(shown(*kids[i]));
+      if (kids[i].get() == g.children[i] && now == g.spans[i]) continue;
+      g.Remove(static_cast<std::uint32_t>(i), g.spans[i]);
+      g.Add(static_cast<std::uint32_t>(i), now);
+      g.children[i] = kids[i].get();
+      g.spans[i] = now;
+    }
+    return;
+  }
+  if (!childGrid_) childGrid_ = std::make_shared<ChildGrid>();
+  ChildGrid& g = *childGrid_;
   g.columns = g.rows = side;
   g.origin = lo;
+  g.hi = hi;
   g.cell = {std::max(1e-3f, (hi.x - lo.x) / side), std::max(1e-3f, (hi.y - lo.y) / side)};
-  g.cells.assign(static_cast<std::size_t>(side) * side, {});
+  // The cells keep their storage, so a rebuild allocates little once the grid has its shape.
+  g.cells.resize(static_cast<std::size_t>(side) * side);
+  for (auto& cell : g.cells) cell.clear();
   g.children.assign(kids.size(), nullptr);
+  g.spans.assign(kids.size(), {});
   for (std::size_t i = 0; i < kids.size(); ++i) {
     g.children[i] = kids[i].get();
-    if (!kids[i]->activeInHierarchy()) continue;
-    RectTransform* c = AsRect(*kids[i]);
-    if (!c) continue;
-    auto col = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - g.origin.x) / g.cell.x)), 0, side - 1); };
-    auto row = [&](float y) { return std::clamp(static_cast<int>(std::floor((y - g.origin.y) / g.cell.y)), 0, side - 1); };
-    for (int r = row(c->boundsMin_.y), r1 = row(c->boundsMax_.y); r <= r1; ++r)
-      for (int q = col(c->boundsMin_.x), q1 = col(c->boundsMax_.x); q <= q1; ++q)
-        g.cells[static_cast<std::size_t>(r) * side + q].push_back(static_cast<std::uint32_t>(i));
+    g.spans[i] = g.SpanOf(shown(*kids[i]));
+    const ChildGrid::Span& sp = g.spans[i];
+    if (sp.q0 < 0) continue;
+    for (int r = sp.r0; r <= sp.r1; ++r)
+      for (int q = sp.q0; q <= sp.q1; ++q) g.cells[static_cast<std::size_t>(r) * side + q].push_back(static_cast<std::uint32_t>(i));
   }
 }
 

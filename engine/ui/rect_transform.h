@@ -23,11 +23,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/transform.h"
 
 namespace engine {
 
 class Graphic;
+class LayoutElement;
 class CanvasGroup;
 class RectMask2D;
 class Canvas;
@@ -90,6 +92,10 @@ class RectTransform : public Transform {
   CanvasGroup* group() const { return group_; }
   RectMask2D* mask() const { return mask_; }
   Canvas* canvas() const { return canvas_; }
+  // The first enabled LayoutElement on this object (nullptr when none). Layout asks this of
+  // every child in every pass, so it is looked up once and remembered until a LayoutElement
+  // here is enabled, disabled or destroyed.
+  const LayoutElement* layoutElement() const;
 
   // Marks this rectangle (and what depends on it) for the next layout pass.
   void SetDirty();
@@ -113,6 +119,7 @@ class RectTransform : public Transform {
   friend class LayoutGroup;
   friend class ContentSizeFitter;
   friend class Canvas;
+  friend class LayoutElement;
 
   // Layout-pass writes: change values without marking anything dirty.
   void SetLayoutValues(Vector2 anchorMin, Vector2 anchorMax, Vector2 anchoredPosition, Vector2 sizeDelta);
@@ -155,6 +162,8 @@ class RectTransform : public Transform {
   Canvas* canvas_ = nullptr;
   Component* layoutController_ = nullptr;  // a layout group or fitter: depends on children
   Component* fitter_ = nullptr;
+  mutable Handle<LayoutElement> element_;  // a handle: an element may go without notice
+  mutable bool elementKnown_ = false;
 
   bool selfDirty_ = true;
   bool childDirty_ = false;

@@ -74,18 +74,42 @@ class UiLayoutPass {
   static void Process(RectTransform& rt, bool forced) {
     const bool recompute = forced || rt.selfDirty_;
     rt.selfDirty_ = rt.childDirty_ = false;
+    bool forceChildren = recompute;
     if (recompute) {
+      const Frame before = Frame::Of(rt);
       if (rt.fitter_) static_cast<ContentSizeFitter*>(rt.fitter_)->Apply();
       rt.SyncLocalPosition();
       rt.RefreshWorldCache(ParentRect(rt));
       if (rt.layoutController_) static_cast<LayoutGroup*>(rt.layoutController_)->ApplyLayout();
       if (rt.graphic_) rt.graphic_->OnRectChanged();
+      // A layout group that only re-placed its children (a child shown, hidden, moved or
+      // resized) while its own place and size stayed: the children it moved are marked and
+      // redone below, the others stand where they stood. In a long list where one gap moves,
+      // that is a few entries instead of all of them. A forced pass (a parent moved, the
+      // layout direction flipped) still redoes everything.
+      if (!forced && rt.layoutController_ && before == Frame::Of(rt)) forceChildren = false;
     }
     for (const auto& child : rt.gameObject().children()) {
       RectTransform* c = AsRect(*child);
-      if (c && (recompute || c->selfDirty_ || c->childDirty_)) Process(*c, recompute);
+      if (c && (forceChildren || c->selfDirty_ || c->childDirty_)) Process(*c, forceChildren);
     }
   }
+
+ private:
+  // What a child's placement reads from its parent.
+  struct Frame {
+    Affine world;
+    float rotation, scale;
+    Rect rect;
+    static Frame Of(const RectTransform& rt) { return {rt.world_, rt.worldRotation_, rt.worldScale_, rt.rect()}; }
+    bool operator==(const Frame& o) const {
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+          if (world.m[r][c] != o.world.m[r][c]) return false;
+      return world.t.x == o.world.t.x && world.t.y == o.world.t.y && world.t.z == o.world.t.z &&
+             rotation == o.rotation && scale == o.scale && rect == o.rect;
+    }
+  };
 };
 
 // RectTransform's private members are reached through this friend.

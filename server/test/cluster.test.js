@@ -302,3 +302,40 @@ test('a message sent through one node raises the receiver\'s listener on another
     await c.stop();
   }
 });
+
+test('presence: online while signed in on any node, the status read through another', { skip }, async () => {
+  const c = await cluster(2);
+  const status = async (node) => {
+    const r = await post(node, '/store-api/client/profile/get', { username: 'walker' });
+    assert.equal(r.status, 200);
+    return (await r.json()).status;
+  };
+  // Presence moves through Redis: wait (bounded) for the other node to see what was done.
+  const becomes = async (node, want) => {
+    let got;
+    for (let i = 0; i < 100 && (got = await status(node)) !== want; i++) await sleep(20);
+    assert.equal(got, want, `node ${node.port}`);
+  };
+  try {
+    const password = await register(c.nodes[0], 'walker');
+    assert.equal(await status(c.nodes[1]), 'offline');
+    const onA = await login(c.nodes[0], 'walker', password);
+    await becomes(c.nodes[1], 'online');
+    const r = await post(c.nodes[0], '/store-api/client/game/change_status',
+      { game: 'dress-game', game_status: 'playing', status: 'trying hats' }, onA.key);
+    assert.equal(r.status, 200);
+    await becomes(c.nodes[1], 'trying hats');
+    // Signed in on both nodes: leaving one keeps the player online on either.
+    const onB = await connect(c.nodes[1]);
+    assert.equal((await onB.emit('SETKEY', onA.key))[0].error, undefined);
+    onA.close();
+    await sleep(200);
+    assert.equal(await status(c.nodes[0]), 'trying hats');
+    assert.equal(await status(c.nodes[1]), 'trying hats');
+    onB.close();
+    await becomes(c.nodes[0], 'offline');
+    await becomes(c.nodes[1], 'offline');
+  } finally {
+    await c.stop();
+  }
+});

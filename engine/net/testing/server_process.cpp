@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -33,7 +34,11 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::Start(int port) {
   Kill();
-  std::vector<std::string> args = {"node", ScriptPath(), "--port", std::to_string(port), "--data", ":memory:"};
+  std::vector<std::string> args = {"node", ScriptPath(), "--port", std::to_string(port)};
+  // In memory unless told where the data lives (a PostgreSQL store shared by several nodes).
+  if (std::find(extraArgs_.begin(), extraArgs_.end(), "--store") == extraArgs_.end()) {
+    args.insert(args.end(), {"--data", ":memory:"});
+  }
   args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());

@@ -1,5 +1,6 @@
 // Test helper: the reference server (server/src/index.js under Node) as a child process on
-// 127.0.0.1, with an in-memory database. Killed (SIGKILL) by Kill() or the destructor.
+// 127.0.0.1, with an in-memory database unless the arguments name a `--store`. Killed
+// (SIGKILL) by Kill() or the destructor.
 #pragma once
 
 #include <sys/types.h>
