@@ -346,8 +346,9 @@ TEST_F(KestrelServer, ServerEventsOfTheWrongShapeAreWarnings) {
     SCOPED_TRACE(shape);
     const int before = log->Count(LogType::Warning, "Kestrel Event");
     ASSERT_TRUE(Hook(*k, "TEST_EMIT", Json::array({shape})));
-    if (std::string(shape) != "event-no-args")
+    if (std::string(shape) != "event-no-args") {
       EXPECT_TRUE(env->TickUntil([&] { return log->Count(LogType::Warning, "Kestrel Event") == before + 1; }));
+    }
   }
   // "event-no-args" is a CHANGE on /games/ without args: the raw listener still gets it.
   EXPECT_TRUE(env->TickUntil([&] { return calls == 1; }));

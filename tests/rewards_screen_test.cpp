@@ -138,7 +138,9 @@ TEST_P(DailyRewardDays, StreakCardAndGemsFollowTheCalendar) {
       const std::string day = "Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak + 1);
       EXPECT_TRUE(marks.Shown(day + "/Today"));
       EXPECT_FALSE(marks.Shown(day + "/Done"));
-      if (s.streak > 0) EXPECT_TRUE(marks.Shown("Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak) + "/Done"));
+      if (s.streak > 0) {
+        EXPECT_TRUE(marks.Shown("Canvas/AvatarArea/DailyReward/Days/Day" + std::to_string(s.streak) + "/Done"));
+      }
       EXPECT_EQ(marks.Gems(), -1);  // (no dump of Systems there) nothing more is given on the same day
     }
   }
