@@ -1,0 +1,228 @@
+// The design panel against the reference server: another player's outfits on her profile, a
+// like that turns the button into "unlike" and lists the liker, the delete button only on the
+// player's own outfits, a delete that reopens her own profile with the list renumbered; a like
+// on a deleted outfit and a publish while signed out are refused and change nothing.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "avatar/girl_viewer.h"
+#include "avatar/register_types.h"
+#include "backend/backend_test_fixture.h"
+#include "engine/core/game_object.h"
+#include "engine/reflect/registry.h"
+#include "market/register_types.h"
+#include "sharing/design_panel_test_util.h"
+#include "sharing/girl_profile_manager.h"
+#include "sharing/publish_button.h"
+#include "sharing/register_types.h"
+#include "avatar/bullet_sink.h"
+#include "social/ass_custom.h"
+
+namespace Loom::Sharing {
+namespace {
+
+using Avatar::GirlViewer;
+using Kestrel::Json;
+using Social::ASS_CUSTOM;
+using Social::ASSProfile;
+using namespace std::chrono_literals;
+
+std::string Unique(const std::string& stem) {
+  static std::mt19937 rng{std::random_device{}()};
+  static int n = 0;
+  return stem + std::to_string(++n) + "y" + std::to_string(rng() % 100000);
+}
+
+class DesignProfile : public Kestrel::testing::BackendServerTest {
+ protected:
+  ASS_CUSTOM* client = nullptr;
+  GirlServerManager* server = nullptr;
+  GirlProfileManager* panel = nullptr;
+  std::vector<std::string> bullets;
+
+  void SetUp() override {
+    BackendServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MKT::RegisterMarketTypes();
+    Avatar::RegisterAvatarTypes();
+    if (!engine::TypeRegistry::Get().Find("Loom.Social.ASS_CUSTOM")) engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
+    RegisterSharingTypes();
+    Avatar::SetBulletSink([this](const std::string& b) { bullets.push_back(b); });
+    client = MakeClient<ASS_CUSTOM>("Social", 5, true);
+    client->game_id = "dress-game";
+    client->showLoginScreenWhenCannotAuth = false;
+    client->gameObject().SetActive(true);
+    MakeObject("Avatar", false)->AddComponent<GirlViewer>();
+    server = MakeObject("Design", false)->AddComponent<GirlServerManager>();
+    panel = testing::BuildPanel(server);
+    client->profileViewer = &panel->gameObject();
+    GirlServerManager::loadingRandom = false;
+    ASSERT_TRUE(WaitConnected(*client));
+  }
+  void TearDown() override {
+    Avatar::SetBulletSink({});
+    ASS_CUSTOM::shownProfileUsername.clear();
+    ASS_CUSTOM::shownProfileData = Json();
+    BackendServerTest::TearDown();
+  }
+
+  std::string NewPlayer() {
+    const std::string user = Unique("prof");
+    std::optional<bool> done;
+    client->Register(user, "pass-" + user, "Name " + user, user + "@example.com", [&](bool ok) { done = ok; });
+    EXPECT_TRUE(env->TickUntil([&] { return done.has_value(); }));
+    EXPECT_TRUE(done.value_or(false)) << "register " << user;
+    return user;
+  }
+  void SignIn(const std::string& user) {
+    if (client->auth()) {
+      client->Logout();
+      env->TickUntil([&] { return !client->auth(); });
+      env->TickFor(300ms);
+    }
+    std::optional<ASSProfile> got;
+    client->onProfile.Add([&](bool ok, const ASSProfile& p) {
+      if (ok) got = p;
+    });
+    client->Login(user, "pass-" + user);
+    ASSERT_TRUE(env->TickUntil([&] { return got.has_value(); })) << "sign in " << user;
+  }
+  std::optional<bool> Run(const std::function<void(GirlServerManager::ResultFn)>& op) {
+    std::optional<bool> result;
+    op([&](bool ok) { result = ok; });
+    env->TickUntil([&] { return result.has_value(); });
+    return result;
+  }
+  // Opens `user`'s profile the way the social screens do; the panel (the profile screen here)
+  // is shown on the answer and settles once its outfit has loaded.
+  void Open(const std::string& user) {
+    panel->gameObject().SetActive(false);
+    ASS_CUSTOM::shownProfileUsername.clear();
+    client->ShowUserProfile(user);
+    ASSERT_TRUE(env->TickUntil([&] { return ASS_CUSTOM::shownProfileUsername == user; }));
+    ASSERT_TRUE(env->TickUntil([&] { return panel->gameObject().activeSelf() && !panel->loading->activeSelf(); }));
+  }
+  Json Game() const { return ASS_CUSTOM::shownProfileData["games"]["dress-game"]; }
+  static bool Shown(const engine::Handle<engine::GameObject>& o) { return o->activeSelf(); }
+};
+
+TEST_F(DesignProfile, LikeUnlikeAndDeleteThroughThePanel) {
+  const std::string ada = NewPlayer();
+  const std::string bea = NewPlayer();
+  SignIn(ada);
+  GirlViewer& viewer = *GirlViewer::Instance();
+  viewer.Change("Top", "TopTee");
+  ASSERT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), true);
+  viewer.Change("Top", "TopBlouse");
+  ASSERT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), true);
+
+  // Bea on Ada's profile: the newest of two, nobody's like yet, not hers to delete.
+  SignIn(bea);
+  Open(ada);
+  ASSERT_EQ(Game()["combines"]["length"], 2) << ASS_CUSTOM::shownProfileData.dump();
+  EXPECT_EQ(panel->index, 1);
+  EXPECT_EQ(panel->index_text->text(), "2");
+  EXPECT_EQ(server->selectedCombineId, Game()["combines"]["1"]);
+  EXPECT_EQ(viewer.cache->Get("Top"), "TopBlouse");
+  EXPECT_EQ(panel->like_count->text(), "0");
+  EXPECT_EQ(panel->totallike_count->text(), "0");
+  EXPECT_TRUE(Shown(panel->like));
+  EXPECT_FALSE(Shown(panel->unlike));
+  EXPECT_FALSE(Shown(panel->trash));
+  EXPECT_TRUE(Shown(panel->likers_notFound));
+  EXPECT_TRUE(testing::LikerRows(*panel).empty());
+
+  // Her like comes back from the server: "unlike" shows, she is listed with a readable time.
+  panel->Like();
+  ASSERT_TRUE(env->TickUntil([&] { return Shown(panel->unlike) && !Shown(panel->loading); }));
+  EXPECT_FALSE(Shown(panel->like));
+  EXPECT_EQ(panel->like_count->text(), "1");
+  EXPECT_FALSE(Shown(panel->likers_notFound));
+  env->TickFor(100ms);  // rows replaced on a redraw are gone at the end of a frame
+  auto rows = testing::LikerRows(*panel);
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string time = rows[0]->Find("Time")->GetComponent<engine::Text>()->text();
+  EXPECT_EQ(time.find("is not a time"), std::string::npos) << time;
+  // The display name replaces the placeholder once it arrives.
+  EXPECT_TRUE(env->TickUntil([&] {
+    auto r = testing::LikerRows(*panel);
+    return r.size() == 1 && r[0]->Find("Name")->GetComponent<engine::Text>()->text() == "Name " + bea;
+  })) << testing::LikerRows(*panel).size();
+
+  panel->Unlike();
+  ASSERT_TRUE(env->TickUntil([&] { return Shown(panel->like) && !Shown(panel->loading); }));
+  EXPECT_EQ(panel->like_count->text(), "0");
+  EXPECT_FALSE(Shown(panel->unlike));
+
+  // Ada on her own profile: the delete button; deleting reopens her profile, renumbered.
+  SignIn(ada);
+  Open(ada);
+  EXPECT_TRUE(Shown(panel->trash));
+  const Json before = Game()["combines"];
+  panel->Back();  // the older one
+  ASSERT_TRUE(env->TickUntil([&] { return !Shown(panel->loading); }));
+  ASSERT_EQ(server->selectedCombineId, before["0"]);
+  ASS_CUSTOM::shownProfileUsername.clear();
+  panel->Remove();
+  ASSERT_TRUE(env->TickUntil([&] { return ASS_CUSTOM::shownProfileUsername == ada; }));
+  ASSERT_TRUE(env->TickUntil([&] { return panel->gameObject().activeSelf() && !Shown(panel->loading); }));
+  EXPECT_EQ(Game()["combines"]["length"], 1);
+  EXPECT_EQ(Game()["combines"]["0"], before["1"]);
+  EXPECT_FALSE(Game()["combines"].contains("1"));
+  EXPECT_EQ(panel->count, 1);
+  EXPECT_EQ(server->selectedCombineId, before["1"]);
+}
+
+// A like on an outfit its publisher has deleted is refused with the server's reason, and
+// nothing is counted; the panel still redraws.
+TEST_F(DesignProfile, ALikeOnADeletedOutfitIsRefusedAndCountsNothing) {
+  const std::string ada = NewPlayer();
+  const std::string bea = NewPlayer();
+  SignIn(ada);
+  ASSERT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), true);
+  ASSERT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), true);
+  SignIn(bea);
+  Open(ada);
+  const std::string gone = server->selectedCombineId;
+  // Ada deletes it while Bea looks at it.
+  SignIn(ada);
+  ASSERT_EQ(Run([&](auto cb) { server->RemoveSelected(cb); }), true);
+  SignIn(bea);
+  server->selectedCombineId = gone;
+  EXPECT_EQ(Run([&](auto cb) { server->LikeSelected(cb); }), false);
+  EXPECT_GE(log->Count(engine::LogType::Error, "no such outfit"), 1);
+  Open(ada);
+  EXPECT_EQ(Game()["combines"]["length"], 1);
+  EXPECT_EQ(Game()["total_like"], 0);
+}
+
+// The Publish button: one outfit per tap, told on the banner; signed out it is refused, said so,
+// and nothing is stored.
+TEST_F(DesignProfile, PublishButtonPublishesOnceAndSaysSo) {
+  auto* button = MakeObject("Publish", false);
+  button->AddComponent<engine::Button>();
+  auto* publish = button->AddComponent<PublishButton>();
+  publish->server = server;
+
+  EXPECT_TRUE(publish->Publish());
+  ASSERT_TRUE(env->TickUntil([&] { return !publish->busy(); }));
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(bullets[0].rfind("MessageBoxError 'The look was not published'", 0), 0u) << bullets[0];
+
+  const std::string ada = NewPlayer();
+  SignIn(ada);
+  bullets.clear();
+  EXPECT_TRUE(publish->Publish());
+  EXPECT_FALSE(publish->Publish());  // still on its way: not a second outfit
+  EXPECT_FALSE(button->GetComponent<engine::Button>()->interactable());
+  ASSERT_TRUE(env->TickUntil([&] { return !publish->busy(); }));
+  EXPECT_TRUE(button->GetComponent<engine::Button>()->interactable());
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(bullets[0].rfind("MessageBoxSuccess 'Look published'", 0), 0u) << bullets[0];
+  Open(ada);
+  EXPECT_EQ(Game()["combines"]["length"], 1);
+}
+
+}  // namespace
+}  // namespace Loom::Sharing
