@@ -23,7 +23,9 @@
 #include "engine/ui/image.h"
 #include "market/register_types.h"
 #include "monetisation/achievement_reward_manager.h"
+#include "monetisation/register_types.h"
 #include "sharing/register_types.h"
+#include "social/client_register_types.h"
 #include "sharing/design_panel_test_util.h"
 #include "social/testing/fake_core.h"
 
@@ -68,9 +70,8 @@ struct Panel : ::testing::Test {
   void SetUp() override {
     MKT::RegisterMarketTypes();
     Avatar::RegisterAvatarTypes();
-    if (!engine::TypeRegistry::Get().Find("Loom.Social.ASS_CUSTOM")) engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
-    if (!engine::TypeRegistry::Get().Find("Loom.Rewards.IfAchievementUnlocked"))
-      engine::Register<Rewards::IfAchievementUnlocked>("Loom.Rewards.IfAchievementUnlocked");
+    Social::RegisterSocialClientTypes();
+    Rewards::RegisterMonetisationTypes();
     RegisterSharingTypes();
     Social::ASS::core = core;
     GirlServerManager::loadingRandom = false;

@@ -12,10 +12,13 @@
 #include "engine/core/game_object.h"
 #include "engine/reflect/registry.h"
 #include "market/register_types.h"
+#include "monetisation/achievement_reward_manager.h"
+#include "monetisation/register_types.h"
 #include "sharing/design_panel_test_util.h"
 #include "sharing/girl_profile_manager.h"
 #include "sharing/publish_button.h"
 #include "sharing/register_types.h"
+#include "social/client_register_types.h"
 #include "avatar/bullet_sink.h"
 #include "social/ass_custom.h"
 
@@ -46,7 +49,8 @@ class DesignProfile : public Kestrel::testing::BackendServerTest {
     if (IsSkipped() || HasFatalFailure()) return;
     MKT::RegisterMarketTypes();
     Avatar::RegisterAvatarTypes();
-    if (!engine::TypeRegistry::Get().Find("Loom.Social.ASS_CUSTOM")) engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
+    Social::RegisterSocialClientTypes();
+    Rewards::RegisterMonetisationTypes();
     RegisterSharingTypes();
     Avatar::SetBulletSink([this](const std::string& b) { bullets.push_back(b); });
     client = MakeClient<ASS_CUSTOM>("Social", 5, true);
@@ -222,6 +226,51 @@ TEST_F(DesignProfile, PublishButtonPublishesOnceAndSaysSo) {
   EXPECT_EQ(bullets[0].rfind("MessageBoxSuccess 'Look published'", 0), 0u) << bullets[0];
   Open(ada);
   EXPECT_EQ(Game()["combines"]["length"], 1);
+}
+
+// A rosette the player has opened becomes the one her profile shows; one she has not opened is
+// refused with the server's reason and nothing changes. Either way her profile is reopened.
+TEST_F(DesignProfile, ARosetteIsChosenOnlyFromThePlayersOpenAchievements) {
+  const std::string ada = NewPlayer();
+  SignIn(ada);
+  auto opened = Http(*client, [&](Kestrel::RequestCallback cb) {
+    client->StoreRequest("/store-api/client/achievement/open", Json{{"game", "dress-game"}, {"id", "ach_firsttruecombine"}},
+                         std::move(cb));
+  });
+  ASSERT_TRUE(opened && !opened->error()) << (opened ? opened->text() : "no answer");
+  // The rosette buttons of the profile screen; shown again after each opening of a profile,
+  // as the screen does once the player's achievements are known.
+  auto* rosettes = MakeObject("Rosettes", true);
+  auto rosette = [&](const char* id) {
+    auto* o = engine::GameObject::Create(id, rosettes);
+    o->AddComponent<engine::Button>();
+    o->AddComponent<Rewards::IfAchievementUnlocked>()->achievementId = id;
+    o->AddComponent<RosetteSelector>();
+    return engine::Handle<engine::Button>(o->GetComponent<engine::Button>());
+  };
+  auto reshow = [&] {
+    rosettes->SetActive(false);
+    for (const auto& c : rosettes->children()) c->SetActive(true);
+    rosettes->SetActive(true);
+  };
+  engine::Handle<engine::Button> first = rosette("ach_firsttruecombine");
+  engine::Handle<engine::Button> seventh = rosette("ach_truecombine7");
+  Open(ada);
+  reshow();
+  EXPECT_FALSE(Game().contains("selected_rosette"));
+  ASSERT_TRUE(first->interactable());
+
+  first->Press();
+  ASSERT_TRUE(env->TickUntil([&] { return Game().value("selected_rosette", "") == "ach_firsttruecombine"; }))
+      << ASS_CUSTOM::shownProfileData.dump();
+  reshow();
+  EXPECT_FALSE(first->interactable());  // already the shown one
+  ASSERT_TRUE(seventh->interactable());
+  ASS_CUSTOM::shownProfileData = Json();  // the tap is on her own profile; the reopening refills it
+  seventh->Press();
+  ASSERT_TRUE(env->TickUntil([&] { return ASS_CUSTOM::shownProfileData.is_object(); }));
+  EXPECT_GE(log->Count(engine::LogType::Info, "this achievement is not open for you"), 1);
+  EXPECT_EQ(Game()["selected_rosette"], "ach_firsttruecombine");
 }
 
 }  // namespace
