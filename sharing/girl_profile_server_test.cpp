@@ -4,12 +4,14 @@
 // on a deleted outfit and a publish while signed out are refused and change nothing.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <random>
 
 #include "avatar/girl_viewer.h"
 #include "avatar/register_types.h"
 #include "backend/backend_test_fixture.h"
 #include "engine/core/game_object.h"
+#include "engine/net/testing/raw_peer.h"
 #include "engine/reflect/registry.h"
 #include "market/register_types.h"
 #include "monetisation/achievement_reward_manager.h"
@@ -271,6 +273,93 @@ TEST_F(DesignProfile, ARosetteIsChosenOnlyFromThePlayersOpenAchievements) {
   ASSERT_TRUE(env->TickUntil([&] { return ASS_CUSTOM::shownProfileData.is_object(); }));
   EXPECT_GE(log->Count(engine::LogType::Info, "this achievement is not open for you"), 1);
   EXPECT_EQ(Game()["selected_rosette"], "ach_firsttruecombine");
+}
+
+// A look naming a part or an item the game does not have is refused with the server's reason;
+// the player's list stays as it was and her look is untouched.
+TEST_F(DesignProfile, PublishingALookWithUnknownPiecesIsRefused) {
+  const std::string ada = NewPlayer();
+  SignIn(ada);
+  GirlViewer& viewer = *GirlViewer::Instance();
+  const struct {
+    const char* part;
+    const char* value;
+    const char* reason;
+  } cases[] = {
+      {"Top", "TopThatDoesNotExist", "unknown item TopThatDoesNotExist"},
+      {"Cape", "CapeRed", "unknown part Cape"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    viewer.Redesign();
+    viewer.current->Set(c.part, c.value);
+    const std::string look = viewer.current->Serialize();
+    EXPECT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), false);
+    EXPECT_EQ(log->Count(engine::LogType::Error, c.reason), 1);
+    EXPECT_EQ(viewer.current->Serialize(), look);
+  }
+  Open(ada);
+  EXPECT_EQ(Game()["combines"]["length"], 0);
+}
+
+// Replies that are not what a published outfit looks like, from a scripted peer: the outfit
+// document is not an outfit. Each is a clear error line and one false; the avatar keeps what
+// it showed and the player's own look.
+TEST_F(DesignProfile, AnOutfitDocumentThatIsNotAnOutfitChangesNothing) {
+  using engine::net::testing::PeerHttpRequest;
+  using engine::net::testing::PeerHttpResponse;
+  using engine::net::testing::RawPeer;
+  std::mutex lock;
+  std::string document;
+  RawPeer::Options o;
+  o.kind = RawPeer::Options::Kind::Http;
+  o.onRequest = [&](const PeerHttpRequest& r) {
+    PeerHttpResponse out;
+    out.headers = {{"Content-Type", "application/json"}};
+    std::lock_guard g(lock);
+    if (r.target == "/dressup/data/combines/c0000000001.json") {
+      out.body = document;
+    } else if (r.target == "/dressup/combine/get") {
+      out.body = R"({"like_count":0,"likers":{},"username":"ada"})";
+    } else {
+      out.status = 404;
+      out.body = R"({"error":"not found"})";
+    }
+    return out;
+  };
+  RawPeer peer(o);
+  auto* scripted = MakeClient<ASS_CUSTOM>("Scripted", 5, true);
+  scripted->autoInit = false;
+  scripted->httpURL = "http://127.0.0.1:" + std::to_string(peer.Port());
+  scripted->gameObject().SetActive(true);
+  Social::ASS::core = std::shared_ptr<Social::IASSCORE>(std::shared_ptr<void>(), static_cast<Social::IASSCORE*>(scripted));
+
+  GirlViewer& viewer = *GirlViewer::Instance();
+  viewer.Change("Top", "TopTee");
+  ASSERT_TRUE(viewer.LoadCache(R"({"dic":{"Top":"TopBlouse"}})"));
+  viewer.showCache = false;
+  const std::string own = viewer.current->Serialize(), shown = viewer.cache->Serialize();
+  const char* bodies[] = {"<html><body>Moved</body></html>", "", "[\"dic\"]", "{\"dic\": {\"Top\": \"TopT", "42"};
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    {
+      std::lock_guard g(lock);
+      document = body;
+    }
+    server->selectedCombineId = "c0000000001";
+    const int before = log->Count(engine::LogType::Error, "is not an outfit");
+    int falses = 0, trues = 0;
+    server->LoadSelected([&](bool ok) { ++(ok ? trues : falses); });
+    ASSERT_TRUE(env->TickUntil([&] { return falses + trues > 0; }));
+    env->TickFor(100ms);  // the like data's answer says nothing more
+    EXPECT_EQ(falses, 1);
+    EXPECT_EQ(trues, 0);
+    EXPECT_EQ(log->Count(engine::LogType::Error, "is not an outfit"), before + 1);
+    EXPECT_EQ(viewer.current->Serialize(), own);
+    EXPECT_EQ(viewer.cache->Serialize(), shown);
+    EXPECT_FALSE(viewer.showCache);
+  }
+  Social::ASS::core = nullptr;
 }
 
 }  // namespace
