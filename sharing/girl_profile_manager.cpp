@@ -20,9 +20,9 @@
 
 namespace Loom::Sharing {
 
+using engine::Log;
 using ::Loom::Kestrel::KestrelRequest;
 using Social::ASS_CUSTOM;
-using engine::Log;
 
 namespace {
 

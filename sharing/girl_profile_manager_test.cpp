@@ -24,9 +24,9 @@
 #include "market/register_types.h"
 #include "monetisation/achievement_reward_manager.h"
 #include "monetisation/register_types.h"
+#include "sharing/design_panel_test_util.h"
 #include "sharing/register_types.h"
 #include "social/client_register_types.h"
-#include "sharing/design_panel_test_util.h"
 #include "social/testing/fake_core.h"
 
 namespace Loom::Sharing {
@@ -193,8 +193,8 @@ TEST_F(Panel, TheLikersListFollowsTheLikeData) {
     server->combine_data = c.data;
     panel->Set(0);
     scene.FlushDestroyed();
-    EXPECT_EQ(panel->like_count->text(), c.data["like_count"].is_string() ? c.data["like_count"].get<std::string>()
-                                                                         : c.data["like_count"].dump());
+    EXPECT_EQ(panel->like_count->text(),
+              c.data["like_count"].is_string() ? c.data["like_count"].get<std::string>() : c.data["like_count"].dump());
     EXPECT_EQ(Shown(panel->likers_notFound), c.notFound);
     EXPECT_FALSE(Shown(panel->likers_proto));
     const auto rows = Rows();
@@ -238,11 +238,13 @@ TEST_F(Panel, RosettesShowTheViewedPlayersOpenAchievements) {
   auto* c = badge("ach_c");
   c->SetActive(false);
   std::string askedFor;
-  ON_CALL(*core, LoadAchievements(_, _)).WillByDefault([&](Social::ASS::AchievementsCallback cb, const std::string& user) {
-    askedFor = user;
-    cb(Social::MakeList(std::vector<Social::ASSAchievement>{
-        {"ach_a", "First", "", "10", false}, {"ach_b", "Second", "", "10", true}, {"ach_c", "Third", "", "10", true}}));
-  });
+  ON_CALL(*core, LoadAchievements(_, _))
+      .WillByDefault([&](Social::ASS::AchievementsCallback cb, const std::string& user) {
+        askedFor = user;
+        cb(Social::MakeList(std::vector<Social::ASSAchievement>{{"ach_a", "First", "", "10", false},
+                                                                {"ach_b", "Second", "", "10", true},
+                                                                {"ach_c", "Third", "", "10", true}}));
+      });
   root->SetActive(true);
   EXPECT_EQ(askedFor, "ada");
   EXPECT_FALSE(a->activeSelf());

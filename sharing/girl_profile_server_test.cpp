@@ -7,6 +7,7 @@
 #include <mutex>
 #include <random>
 
+#include "avatar/bullet_sink.h"
 #include "avatar/girl_viewer.h"
 #include "avatar/register_types.h"
 #include "backend/backend_test_fixture.h"
@@ -20,9 +21,8 @@
 #include "sharing/girl_profile_manager.h"
 #include "sharing/publish_button.h"
 #include "sharing/register_types.h"
-#include "social/client_register_types.h"
-#include "avatar/bullet_sink.h"
 #include "social/ass_custom.h"
+#include "social/client_register_types.h"
 
 namespace Loom::Sharing {
 namespace {
@@ -236,8 +236,8 @@ TEST_F(DesignProfile, ARosetteIsChosenOnlyFromThePlayersOpenAchievements) {
   const std::string ada = NewPlayer();
   SignIn(ada);
   auto opened = Http(*client, [&](Kestrel::RequestCallback cb) {
-    client->StoreRequest("/store-api/client/achievement/open", Json{{"game", "dress-game"}, {"id", "ach_firsttruecombine"}},
-                         std::move(cb));
+    client->StoreRequest("/store-api/client/achievement/open",
+                         Json{{"game", "dress-game"}, {"id", "ach_firsttruecombine"}}, std::move(cb));
   });
   ASSERT_TRUE(opened && !opened->error()) << (opened ? opened->text() : "no answer");
   // The rosette buttons of the profile screen; shown again after each opening of a profile,
@@ -332,7 +332,8 @@ TEST_F(DesignProfile, AnOutfitDocumentThatIsNotAnOutfitChangesNothing) {
   scripted->autoInit = false;
   scripted->httpURL = "http://127.0.0.1:" + std::to_string(peer.Port());
   scripted->gameObject().SetActive(true);
-  Social::ASS::core = std::shared_ptr<Social::IASSCORE>(std::shared_ptr<void>(), static_cast<Social::IASSCORE*>(scripted));
+  Social::ASS::core =
+      std::shared_ptr<Social::IASSCORE>(std::shared_ptr<void>(), static_cast<Social::IASSCORE*>(scripted));
 
   GirlViewer& viewer = *GirlViewer::Instance();
   viewer.Change("Top", "TopTee");

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "engine/core/register_types.h"
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     polls += tries + 1;
   }
   const double p50 = Percentile(visible, 50), p99 = Percentile(visible, 99), ref = Percentile(lone, 50);
-  std::printf("ours publish_to_visible p50_ms=%.2f p99_ms=%.2f profile_get p50_ms=%.2f ratio=%.2f polls_per_publish=%.2f publishes=%d\n",
-              p50, p99, ref, ref > 0 ? p50 / ref : 0, static_cast<double>(polls) / publishes, publishes);
+  std::printf(
+      "ours publish_to_visible p50_ms=%.2f p99_ms=%.2f profile_get p50_ms=%.2f ratio=%.2f polls_per_publish=%.2f "
+      "publishes=%d\n",
+      p50, p99, ref, ref > 0 ? p50 / ref : 0, static_cast<double>(polls) / publishes, publishes);
   return 0;
 }
