@@ -61,6 +61,7 @@ class DesignProfile : public Kestrel::testing::BackendServerTest {
     client->gameObject().SetActive(true);
     MakeObject("Avatar", false)->AddComponent<GirlViewer>();
     server = MakeObject("Design", false)->AddComponent<GirlServerManager>();
+    GirlServerManager::thumbnailRenderer.clear();  // no thumbnails drawn here
     panel = testing::BuildPanel(server);
     client->profileViewer = &panel->gameObject();
     GirlServerManager::loadingRandom = false;
