@@ -308,6 +308,37 @@ TEST_F(Panel, TheRosetteViewerHidesWhenNoneIsChosen) {
   EXPECT_EQ(clear.r + clear.g + clear.b + clear.a, 0);
 }
 
+// The shipped panel template: its manager finds every part it drives, and its buttons reach it.
+TEST_F(Panel, TheShippedPanelTemplateDrivesItsOwnParts) {
+  engine::GameObject* shipped = engine::Assets::LoadTemplate("DesignProfilePanel");
+  ASSERT_TRUE(shipped);
+  engine::GameObject* copy = scene.Instantiate(*shipped);
+  copy->SetActive(false);
+  auto* manager = copy->GetComponent<GirlProfileManager>();
+  ASSERT_TRUE(manager);
+  for (auto* h : {&manager->next, &manager->back, &manager->loading, &manager->like, &manager->unlike, &manager->trash,
+                  &manager->profileTab, &manager->combineTab, &manager->backToProfile, &manager->backToPreviousPanel,
+                  &manager->ShowCombines, &manager->likers_table, &manager->likers_proto, &manager->likers_notFound})
+    EXPECT_TRUE(*h && (*h)->IsChildOf(*copy));
+  ASSERT_TRUE(manager->server && manager->server->gameObject().IsChildOf(*copy));
+  copy->SetActive(true);
+  EXPECT_EQ(manager->sp->text(), "120");
+  EXPECT_EQ(manager->totallike_count->text(), "7");
+  EXPECT_EQ(manager->index_text->text(), "3");
+  EXPECT_TRUE(manager->ShowCombines->activeSelf());
+  // "Outfits" opens the outfits tab; "<" goes to the previous outfit.
+  manager->ShowCombines->GetComponent<engine::Button>()->Press();
+  EXPECT_TRUE(manager->combineTab->activeSelf());
+  EXPECT_FALSE(manager->profileTab->activeSelf());
+  manager->back->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(manager->index, 1);
+  EXPECT_EQ(manager->server->selectedCombineId, "c1");
+  manager->server->combine_data = Json{{"like_count", 1}, {"likers", {{"bea", "1700000000"}}}, {"username", "ada"}};
+  manager->RenderLikers();
+  EXPECT_EQ(testing::LikerRows(*manager).size(), 1u);
+  EXPECT_FALSE(manager->likers_notFound->activeSelf());
+}
+
 TEST(LikeTime, TodayGivesTheClockTimeOtherDaysTheDate) {
   // Local noon of a fixed day, so that an hour either side stays on that day in any zone.
   std::tm day{};
