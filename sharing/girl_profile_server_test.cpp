@@ -181,6 +181,37 @@ TEST_F(DesignProfile, LikeUnlikeAndDeleteThroughThePanel) {
   EXPECT_EQ(server->selectedCombineId, before["1"]);
 }
 
+// Random browsing end to end: the search opens another publisher's profile and the panel shows
+// one of that player's outfits on the outfits tab, with the way back to where the player was.
+TEST_F(DesignProfile, ARandomVisitShowsAnotherPublishersOutfit) {
+  const std::string ada = NewPlayer();
+  SignIn(ada);
+  ASSERT_EQ(Run([&](auto cb) { server->SendCurrent(cb); }), true);
+  const std::string bea = NewPlayer();
+  SignIn(bea);
+  panel->gameObject().SetActive(false);
+  ASS_CUSTOM::shownProfileUsername.clear();
+  server->LoadRandomCombine();
+  ASSERT_TRUE(env->TickUntil([&] {
+    return !ASS_CUSTOM::shownProfileUsername.empty() && panel->gameObject().activeSelf() && !Shown(panel->loading);
+  }));
+  const std::string visited = ASS_CUSTOM::shownProfileUsername;
+  EXPECT_NE(visited, bea);
+  EXPECT_FALSE(GirlServerManager::loadingRandom);
+  EXPECT_TRUE(Shown(panel->combineTab));
+  EXPECT_FALSE(Shown(panel->profileTab));
+  EXPECT_TRUE(Shown(panel->backToPreviousPanel));
+  EXPECT_FALSE(Shown(panel->backToProfile));
+  EXPECT_EQ(panel->profileName->text(), ASS_CUSTOM::shownProfileData["name"]);
+  EXPECT_EQ(panel->profilePhoto->url, "users/" + visited + "/profile.png");
+  const Json combines = Game()["combines"];
+  ASSERT_GT(combines["length"].get<int>(), 0);
+  ASSERT_GE(panel->index, 0);
+  ASSERT_LT(panel->index, combines["length"].get<int>());
+  EXPECT_EQ(server->selectedCombineId, combines[std::to_string(panel->index)]);
+  EXPECT_EQ(server->combine_data["username"], visited);
+}
+
 // A like on an outfit its publisher has deleted is refused with the server's reason, and
 // nothing is counted; the panel still redraws.
 TEST_F(DesignProfile, ALikeOnADeletedOutfitIsRefusedAndCountsNothing) {
