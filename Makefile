@@ -20,6 +20,7 @@ bench-net:
 	@scripts/bootstrap
 	@bench/net/run.sh
 	@bench/net/profile_get.sh
+	@bench/net/publish_visible.sh
 	@cd server && node bench/profile-get.js
 	@cd server && node bench/fanout.js 2>/dev/null
 

@@ -1072,7 +1072,29 @@ def extend_screen(scene):
         click_sounds(t)
     objects.insert(objects.index(canvas), scenery())
     objects += [art_packages(), sounds(), system]
+    publish_ui(scene)
     return scene
+
+
+# ---- publishing ---------------------------------------------------------------------------
+# "Publish" puts the look on the avatar on the player's design profile, where other players see
+# and like it; the Design object does the requests through the social client (the Backend).
+
+def publish_ui(scene):
+    """A "Publish" button at the top right of the avatar area (in portrait too), and the
+    request component it drives."""
+    objects = scene["objects"]
+    canvas = next(o for o in objects if o["name"] == "Canvas")
+    objects.insert(objects.index(canvas), {"name": "Design", "components": [{"type": "Loom.Sharing.GirlServerManager"}]})
+    pos, size = (-RIGHT_W - 80, -20), (130, 36)
+    b = label_button("Publish", "Publish", (1, 1), pos, size,
+                     [call("/Canvas/Publish", "Publish", component="Loom.Sharing.PublishButton")], "#C9F2D6FF")
+    b["components"] += [{"type": "Loom.Sharing.PublishButton",
+                         "server": {"component": "Design", "type": "Loom.Sharing.GirlServerManager"}},
+                        portrait_place((1, 1), (1, 1), pos, size)]
+    kids = canvas["children"]
+    at = next((i for i, c in enumerate(kids) if c["name"] == "AccountButton"), len(kids))
+    kids.insert(at + 1, b)
 
 
 def main():
