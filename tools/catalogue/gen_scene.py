@@ -960,7 +960,7 @@ def daily_reward():
                            [call(card, "SetActive", False), call("Systems", "SaveDatabase", component="GameManager"),
                             call("/Sounds/Rewards", "Play", component="AudioSource")],
                            "#C9F2D6FF")
-    view = {"name": "DailyReward", "active": False, "transform": rect((0, 1), (1, 1), (0, -138), (-24, 212)),
+    view = {"name": "DailyReward", "active": False, "transform": rect((0, 1), (1, 1), (0, -160), (-24, 212)),
             "components": [image("#B98AB0FF")],
             "children": [{"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)),
                           "components": [image("#FFFFFFFF")]},
