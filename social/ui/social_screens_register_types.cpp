@@ -1,6 +1,12 @@
 #include "social/ui/social_screens_register_types.h"
 
 #include "engine/reflect/registry.h"
+#include "social/ui/custom_store_alone_panel.h"
+#include "social/ui/custom_store_text_parser.h"
+#include "social/ui/score_tracker.h"
+#include "social/ui/custom_store_update_checker.h"
+#include "social/ui/custom_store_register_ui.h"
+#include "social/ui/custom_store_reset_password_ui.h"
 
 namespace Loom::Social {
 
@@ -8,6 +14,12 @@ void RegisterSocialScreenTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::Register<CustomStoreAlonePanel>("Loom.Social.CustomStoreAlonePanel");
+  engine::Register<CustomStoreTextParser>("Loom.Social.CustomStoreTextParser");
+  engine::Register<ScoreTracker>("Loom.Social.ScoreTracker");
+  engine::Register<CustomStoreUpdateChecker>("Loom.Social.CustomStoreUpdateChecker");
+  engine::Register<CustomStoreRegisterUI>("Loom.Social.CustomStoreRegisterUI");
+  engine::Register<CustomStoreResetPasswordUI>("Loom.Social.CustomStoreResetPasswordUI");
 }
 
 }  // namespace Loom::Social
