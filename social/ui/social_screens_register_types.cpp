@@ -1,6 +1,8 @@
 #include "social/ui/social_screens_register_types.h"
 
 #include "engine/reflect/registry.h"
+#include "social/ui/custom_store_scoreboard_renderer.h"
+#include "social/ui/custom_store_all_scoreboards_renderer.h"
 #include "social/ui/custom_store_alone_panel.h"
 #include "social/ui/custom_store_text_parser.h"
 #include "social/ui/score_tracker.h"
@@ -14,6 +16,8 @@ void RegisterSocialScreenTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::Register<CustomStoreScoreboardRenderer>("Loom.Social.CustomStoreScoreboardRenderer");
+  engine::Register<CustomStoreAllScoreboardsRenderer>("Loom.Social.CustomStoreAllScoreboardsRenderer");
   engine::Register<CustomStoreAlonePanel>("Loom.Social.CustomStoreAlonePanel");
   engine::Register<CustomStoreTextParser>("Loom.Social.CustomStoreTextParser");
   engine::Register<ScoreTracker>("Loom.Social.ScoreTracker");
