@@ -1,6 +1,9 @@
 #include "social/ui/social_screens_register_types.h"
 
 #include "engine/reflect/registry.h"
+#include "social/ui/custom_store_profile_viewer.h"
+#include "social/ui/custom_store_message_renderer.h"
+#include "social/ui/custom_store_friend_selector.h"
 #include "social/ui/custom_store_scoreboard_renderer.h"
 #include "social/ui/custom_store_all_scoreboards_renderer.h"
 #include "social/ui/custom_store_alone_panel.h"
@@ -16,6 +19,9 @@ void RegisterSocialScreenTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::Register<CustomStoreProfileViewer>("Loom.Social.CustomStoreProfileViewer");
+  engine::Register<CustomStoreMessageRenderer>("Loom.Social.CustomStoreMessageRenderer");
+  engine::Register<CustomStoreFriendSelector>("Loom.Social.CustomStoreFriendSelector");
   engine::Register<CustomStoreScoreboardRenderer>("Loom.Social.CustomStoreScoreboardRenderer");
   engine::Register<CustomStoreAllScoreboardsRenderer>("Loom.Social.CustomStoreAllScoreboardsRenderer");
   engine::Register<CustomStoreAlonePanel>("Loom.Social.CustomStoreAlonePanel");

@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "social/ass_reply.h"
 
 namespace Loom::Social {
 
@@ -68,21 +69,17 @@ void OnPress(engine::GameObject* row, const std::string& path, std::function<voi
 }
 
 std::string SafeName(const std::string& name, std::size_t max) {
+  const std::string clean = CleanDisplayName(name);
   std::string out;
   std::size_t chars = 0, i = 0;
-  while (i < name.size() && chars < max) {
-    const auto b = static_cast<unsigned char>(name[i]);
+  while (i < clean.size() && chars < max) {
+    const auto b = static_cast<unsigned char>(clean[i]);
     const std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    const char c = name[i];
-    if (len == 1 && (c == '<' || c == '>' || static_cast<unsigned char>(c) < 0x20)) {
-      ++i;
-      continue;
-    }
-    out.append(name, i, len);
+    out.append(clean, i, len);
     i += len;
     ++chars;
   }
-  if (i < name.size()) out += "\u2026";  // cut short
+  if (i < clean.size()) out += "\u2026";  // cut short
   return out;
 }
 
