@@ -1,6 +1,9 @@
 #include "social/ui/social_screens_register_types.h"
 
 #include "engine/reflect/registry.h"
+#include "social/ui/custom_store_friend_list.h"
+#include "social/ui/custom_store_friend_searcher.h"
+#include "social/ui/custom_store_row_binders.h"
 #include "social/ui/custom_store_profile_viewer.h"
 #include "social/ui/custom_store_message_renderer.h"
 #include "social/ui/custom_store_friend_selector.h"
@@ -19,6 +22,11 @@ void RegisterSocialScreenTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::Register<CustomStoreFriendList>("Loom.Social.CustomStoreFriendList");
+  engine::Register<CustomStoreFriendSearcher>("Loom.Social.CustomStoreFriendSearcher");
+  engine::Register<CustomStoreUsernameToImage>("Loom.Social.CustomStoreUsernameToImage");
+  engine::Register<BroadcastProfile>("Loom.Social.BroadcastProfile");
+  engine::Register<UsernameToSendMessage>("Loom.Social.UsernameToSendMessage");
   engine::Register<CustomStoreProfileViewer>("Loom.Social.CustomStoreProfileViewer");
   engine::Register<CustomStoreMessageRenderer>("Loom.Social.CustomStoreMessageRenderer");
   engine::Register<CustomStoreFriendSelector>("Loom.Social.CustomStoreFriendSelector");
