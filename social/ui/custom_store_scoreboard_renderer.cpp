@@ -84,7 +84,11 @@ void CustomStoreScoreboardRenderer::OnBoard(const ASSScoreboard& reply, std::uin
       board = previous_;
       page_ = previousPage_;
       updated = true;
+      return;
     }
+    // Nothing to show at all: the header says so instead of "Loading".
+    SetLabel(&gameObject(), pathTitle, ASS_CUSTOM::Translate("No scores yet"));
+    SetLabel(&gameObject(), pathDescription, "");
     return;
   }
   board = reply;

@@ -156,6 +156,13 @@ TEST_F(ScoreboardTest, APagePastTheEndKeepsTheLastPage) {
   EXPECT_EQ(CustomStoreScoreboardRenderer::board.id, "board1");
 }
 
+TEST_F(ScoreboardTest, AnEmptyBoardSaysSoInsteadOfLoading) {
+  renderer_->Load();
+  Answer(ASSScoreboard{});
+  EXPECT_FALSE(loading_->activeSelf());
+  EXPECT_EQ(screen_->Find("Title")->GetComponent<engine::Text>()->text(), "No scores yet");
+}
+
 TEST_F(ScoreboardTest, StaleAndLateRepliesAreDropped) {
   renderer_->Load();
   const auto first = renderer_->lastRequest();
