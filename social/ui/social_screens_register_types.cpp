@@ -1,6 +1,8 @@
 #include "social/ui/social_screens_register_types.h"
 
 #include "engine/reflect/registry.h"
+#include "social/ui/custom_store_games_renderer.h"
+#include "social/ui/custom_store_achievement_renderer.h"
 #include "social/ui/custom_store_friend_list.h"
 #include "social/ui/custom_store_friend_searcher.h"
 #include "social/ui/custom_store_row_binders.h"
@@ -22,6 +24,8 @@ void RegisterSocialScreenTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  engine::Register<CustomStoreGamesRenderer>("Loom.Social.CustomStoreGamesRenderer");
+  engine::Register<CustomStoreAchievementRenderer>("Loom.Social.CustomStoreAchievementRenderer");
   engine::Register<CustomStoreFriendList>("Loom.Social.CustomStoreFriendList");
   engine::Register<CustomStoreFriendSearcher>("Loom.Social.CustomStoreFriendSearcher");
   engine::Register<CustomStoreUsernameToImage>("Loom.Social.CustomStoreUsernameToImage");
