@@ -98,7 +98,9 @@ void CustomStoreProfileViewer::Render() {
       name = MemberText(catalogue[id], "name").value_or(id);
     SetLabel(row, proto_title_path, ASS_CUSTOM::Translate(name));
     const std::string ptime = it.value().is_object() ? MemberText(it.value(), "ptime").value_or("") : "";
-    SetLabel(row, proto_info_path, ASS_CUSTOM::Translate("Last seen : ") + TimeUtil::ParseTime(ptime));
+    // Without a readable time there is nothing to say (a parse message means nothing to a player).
+    SetLabel(row, proto_info_path,
+             TimeUtil::ReadSeconds(ptime) ? ASS_CUSTOM::Translate("Last seen : ") + TimeUtil::ParseTime(ptime) : "");
     LoadPicture(row, proto_image_path, "games/" + id + "/icon.png");
   }
 }

@@ -34,6 +34,8 @@ void ClearTable(engine::GameObject* table) {
 engine::GameObject* AddRow(engine::GameObject* proto, engine::GameObject* table) {
   if (!proto || !table) return nullptr;
   engine::GameObject* row = table->scene().Instantiate(*proto, table);
+  // "Row3": scripts and logs can tell the rows apart (and from the template).
+  row->setName(proto->name() + std::to_string(row->GetSiblingIndex()));
   row->transform().SetLocalScale({1, 1, 1});
   row->SetActive(true);
   return row;

@@ -61,9 +61,13 @@ def label(name, transform, t="", size=18, color=INK, align="MiddleLeft", fixed=T
 
 
 def picture(name, transform):
-    """A picture from the service; the loader shows its placeholder while loading and on failure."""
-    return node(name, transform, [image("#EBDDE8FF"), {"type": "Loom.Kestrel.KestrelImageLoader", "url": "",
-                                                        "notfound": "notfound"}, {"type": "Button"}])
+    """A picture from the service, over a tinted card with a person mark: the card shows while
+    the picture loads and when there is none (the loader's own placeholder is see-through)."""
+    card = node(name + "Card", transform, [image("#EBDDE8FF", False)],
+                [node("Mark", fill(), text("\u263a", 30, "#B98AB0FF", "MiddleCenter", True))])
+    pic = node(name, transform, [image(), {"type": "Loom.Kestrel.KestrelImageLoader", "url": "",
+                                          "notfound": "notfound"}, {"type": "Button"}])
+    return [card, pic]
 
 
 def field(path, name, transform, placeholder=""):
@@ -118,7 +122,7 @@ def mailbox():
     typ = "Loom.Social.CustomStoreMessageRenderer"
     table = me + "/Table/Viewport/Content"
     proto = row([
-        picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
+        *picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
         label("Title", rect((0, 1), (1, 1), (40, -18), (-180, 30)), size=18, parse=True),
         label("Description", rect((0, 0), (1, 0.5), (40, 4), (-180, 30)), size=16, color=SOFT),
         label("Time", rect((1, 1), (1, 1), (-70, -18), (120, 28)), size=14, color=SOFT, align="MiddleRight"),
@@ -136,7 +140,7 @@ def mailbox():
                    "#EFE3F5FF")])], active=False)
     picker_path = me + "/Picker"
     ptyp = "Loom.Social.CustomStoreFriendSelector"
-    pick_row = row([picture("Image", rect((0, 0.5), (0, 0.5), (36, 0), (48, 48))),
+    pick_row = row([*picture("Image", rect((0, 0.5), (0, 0.5), (36, 0), (48, 48))),
                     label("Title", rect((0, 0), (1, 1), (30, 0), (-120, 0)), parse=True),
                     node("Selected", rect((1, 0.5), (1, 0.5), (-30, 0), (26, 26)), [image("#5AB07AFF", False)])], 60)
     picker = node("Picker", rect((0.5, 0.5), (0.5, 0.5), (0, -20), (W - 60, 460)),
@@ -173,7 +177,7 @@ def friends():
     typ = "Loom.Social.CustomStoreFriendList"
     table = me + "/Table/Viewport/Content"
     proto = row([
-        picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
+        *picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
         label("Title", rect((0, 1), (1, 1), (40, -22), (-260, 34)), parse=True),
         label("RequestText", rect((0, 0), (1, 0), (40, 18), (-260, 28)), "wants to be your friend", 15, SOFT, fixed=False),
         label("FriendText", rect((0, 0), (1, 0), (40, 18), (-260, 28)), "Friend", 15, SOFT, fixed=False),
@@ -193,7 +197,7 @@ def search():
     me = ROOT + "/Screens/Search"
     typ = "Loom.Social.CustomStoreFriendSearcher"
     table = me + "/Table/Viewport/Content"
-    proto = row([picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
+    proto = row([*picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
                  label("Title", rect((0, 0), (1, 1), (40, 0), (-120, 0)))])
     fields = {"table": {"object": table}, "proto": {"object": table + "/Row"}, "notFound": {"object": me + "/Table/NotFound"},
               "input": {"component": me + "/Text", "type": "InputField"}, "loadingScreen": {"object": me + "/Searching"}}
@@ -209,7 +213,7 @@ def profile():
     me = ROOT + "/Screens/Profile"
     typ = "Loom.Social.CustomStoreProfileViewer"
     table = me + "/Games/Viewport/Content"
-    game = row([picture("Image", rect((0, 0.5), (0, 0.5), (36, 0), (48, 48))),
+    game = row([*picture("Image", rect((0, 0.5), (0, 0.5), (36, 0), (48, 48))),
                 label("Title", rect((0, 1), (1, 1), (30, -18), (-100, 30))),
                 label("Info", rect((0, 0), (1, 0), (30, 16), (-100, 26)), size=14, color=SOFT)], 60)
     acts = [("Add", "Add friend", "AddFriend", "sendRequest"), ("Message", "Message", "SendMsg", "sendMessage"),
@@ -223,7 +227,7 @@ def profile():
               "Username": {"object": me + "/User"}, "Status": {"object": me + "/Status"}}
     fields.update({f: {"object": me + "/" + n} for n, _, _, f in acts})
     return screen("Profile", "Profile", typ, fields, [
-        picture("Picture", rect((0, 1), (0, 1), (90, -190), (110, 110))),
+        *picture("Picture", rect((0, 1), (0, 1), (90, -190), (110, 110))),
         label("Name", rect((0, 1), (1, 1), (80, -160), (-220, 40)), size=24, parse=True),
         label("User", rect((0, 1), (1, 1), (80, -196), (-220, 30)), size=17, color=SOFT),
         label("Status", rect((0, 1), (1, 1), (80, -230), (-220, 30)), size=16, color="#5AB07AFF", fixed=False),
@@ -236,7 +240,7 @@ def scoreboards():
     me = ROOT + "/Screens/Scoreboards"
     typ = "Loom.Social.CustomStoreAllScoreboardsRenderer"
     table = me + "/Table/Viewport/Content"
-    proto = row([picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
+    proto = row([*picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
                  label("Title", rect((0, 1), (0.5, 1), (40, -20), (-60, 30))),
                  label("Description", rect((0, 0), (0.5, 0), (40, 18), (-60, 26)), size=14, color=SOFT),
                  label("Scores", rect((0.5, 0), (1, 1), (0, 0), (-20, -8)), size=13, color=SOFT, align="UpperLeft",
