@@ -5,6 +5,7 @@
 #include "social/ass_custom.h"
 #include "social/ui/account_panel.h"
 #include "social/ui/register_types.h"
+#include "social/ui/social_screens_register_types.h"
 
 namespace Loom::Social {
 
@@ -16,6 +17,7 @@ void RegisterSocialClientTypes() {
   GMES::RegisterEventsTypes();
   engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
   engine::Register<AccountPanel>("Loom.Social.AccountPanel");
+  RegisterSocialScreenTypes();
 }
 
 }  // namespace Loom::Social

@@ -225,13 +225,14 @@ void Half(const engine::Texture& t, engine::Texture& r) {
   r.SetPixels(w, h, std::move(out));
 }
 
-void ExpectLooksLikeReferences(std::initializer_list<FitCase> cases) {
+void ExpectLooksLikeReferences(std::initializer_list<FitCase> cases, const std::string& extra = "",
+                               const std::string& suffix = "") {
   engine::RegisterRenderTypes();
   const bool update = std::getenv("DRESSUP_UPDATE_REFERENCES") != nullptr;
   for (const auto& c : cases) {
     const std::string name =
-        "dressup-" + std::to_string(c.w) + "x" + std::to_string(c.h) + (c.lang == kArabic ? "-ar" : "");
-    Screen s = RunScreen(c.w, c.h, c.lang, name);
+        "dressup-" + std::to_string(c.w) + "x" + std::to_string(c.h) + suffix + (c.lang == kArabic ? "-ar" : "");
+    Screen s = RunScreen(c.w, c.h, c.lang, name, extra);
     ASSERT_EQ(s.code, 0) << name << "\n" << s.out;
     const fs::path shot = DataDir(name) / "shot.png";
     std::ifstream in(shot, std::ios::binary);
@@ -274,6 +275,18 @@ TEST(DressupScreen, LandscapeLooksLikeTheReferencePictures) {
 
 TEST(DressupScreen, UprightLooksLikeTheReferencePictures) {
   ExpectLooksLikeReferences({{720, 1280, 0}, {1080, 1920, 0}, {720, 1280, kArabic}});
+}
+
+// The social screens over the dress-up screen, signed out: the mailbox with its empty state, and
+// one scoreboard with its ten places, your own place and the paging buttons.
+TEST(DressupScreen, MailboxLooksLikeTheReferencePictures) {
+  ExpectLooksLikeReferences({{720, 1280, 0}, {720, 1280, kArabic}}, "click Canvas/SocialButton\nframes 3\n", "-mailbox");
+}
+
+TEST(DressupScreen, ScoreboardLooksLikeTheReferencePictures) {
+  ExpectLooksLikeReferences({{720, 1280, 0}, {720, 1280, kArabic}},
+                            "click Canvas/SocialButton\nframes 3\ncall Canvas/Social/Screens/Board GameObject.SetActive true\nframes 3\n",
+                            "-scoreboard");
 }
 
 }  // namespace

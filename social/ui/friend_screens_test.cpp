@@ -1,0 +1,196 @@
+// The friend list's three kinds of rows and their buttons, the username box, the searcher's
+// results (a failed search keeps the last ones), and the row binders.
+#include <gtest/gtest.h>
+
+#include "backend/kestrel_image_loader.h"
+#include "backend/kestrel_request.h"
+#include "engine/core/game_object.h"
+#include "engine/core/messages.h"
+#include "engine/core/scene.h"
+#include "engine/net/http_request.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "social/ass_custom.h"
+#include "social/client_register_types.h"
+#include "social/ui/custom_store_friend_list.h"
+#include "social/ui/custom_store_friend_searcher.h"
+#include "social/ui/custom_store_row_binders.h"
+
+namespace Loom::Social {
+namespace {
+
+using engine::GameObject;
+using Json = ASS_CUSTOM::Json;
+
+GameObject* Label(const std::string& name, GameObject* parent) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->AddComponent<engine::Text>();
+  return o;
+}
+GameObject* ButtonAt(const std::string& name, GameObject* parent) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->AddComponent<engine::Button>();
+  return o;
+}
+std::vector<GameObject*> Rows(GameObject* table) {
+  std::vector<GameObject*> out;
+  for (const auto& c : table->children())
+    if (c->activeSelf() && !c->IsBeingDestroyed()) out.push_back(c.get());
+  return out;
+}
+std::string Text(GameObject* row, const char* path) { return row->Find(path)->GetComponent<engine::Text>()->text(); }
+bool Shown(GameObject* row, const char* path) { return row->Find(path)->activeSelf(); }
+
+Kestrel::KestrelRequest Reply(long status, const std::string& body) {
+  auto r = std::make_shared<engine::net::HttpResponse>();
+  r->status = status;
+  if (status != 200) r->error = "HTTP/1.1 " + std::to_string(status) + " Error";
+  r->body = body;
+  r->headers.push_back({"Content-Type", "application/json"});
+  return Kestrel::KestrelRequest(r);
+}
+
+class FriendScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterSocialClientTypes();
+    GameObject* holder = GameObject::Create("Social");
+    holder->SetActive(false);  // never connects
+    client_ = holder->AddComponent<ASS_CUSTOM>();
+    client_->autoInit = false;
+    ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(client_));
+    client_->assProfile.username = "fs_me";
+    ASSUser::Username2Name.Set("fs_ayla", "Ayla");
+    ASSUser::Username2Name.Set("fs_bo", "Bo");
+    ASSUser::Username2Name.Set("fs_cem", "Cem");
+  }
+  void TearDown() override { ASS::core.reset(); }
+
+  engine::Scene scene_{"friend-screen-test"};
+  engine::ScopedScene use_{scene_};
+  ASS_CUSTOM* client_ = nullptr;
+};
+
+TEST_F(FriendScreenTest, RequestsThenFriendsThenDeclined) {
+  client_->assProfile.friend_request = MakeList<ASSUser>({ASSUser("fs_ayla")});
+  client_->assProfile.friends = MakeList<ASSUser>({ASSUser("fs_bo")});
+  client_->assProfile.friend_request_declined = MakeList<ASSUser>({ASSUser("fs_cem")});
+  GameObject* root = GameObject::Create("Friends");
+  root->SetActive(false);
+  GameObject* table = GameObject::Create("Table", root);
+  GameObject* proto = ButtonAt("Row", table);
+  Label("Title", proto);
+  GameObject::Create("RequestText", proto);
+  GameObject::Create("FriendText", proto);
+  GameObject::Create("Ignored", proto);
+  GameObject* request = GameObject::Create("Request", proto);
+  ButtonAt("Accept", request);
+  ButtonAt("Ignore", request);
+  GameObject* notFound = GameObject::Create("NotFound", root);
+  auto* list = root->AddComponent<CustomStoreFriendList>();
+  list->table = table;
+  list->proto = proto;
+  list->notFound = notFound;
+  root->SetActive(true);
+  auto rows = Rows(table);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(Text(rows[0], "Title"), "Ayla");
+  EXPECT_TRUE(Shown(rows[0], "Request"));
+  EXPECT_TRUE(Shown(rows[0], "Request/Ignore"));
+  EXPECT_TRUE(Shown(rows[0], "RequestText"));
+  EXPECT_EQ(Text(rows[1], "Title"), "Bo");
+  EXPECT_FALSE(Shown(rows[1], "Request"));
+  EXPECT_TRUE(Shown(rows[1], "FriendText"));
+  EXPECT_EQ(Text(rows[2], "Title"), "<i>Cem</i>");
+  EXPECT_TRUE(Shown(rows[2], "Request"));
+  EXPECT_TRUE(Shown(rows[2], "Request/Accept"));
+  EXPECT_FALSE(Shown(rows[2], "Request/Ignore"));  // a declined request offers accept only
+  EXPECT_TRUE(Shown(rows[2], "Ignored"));
+  for (GameObject* r : rows) EXPECT_EQ(r->GetComponent<engine::Button>()->onClick.size(), 1u);  // opens the profile
+  EXPECT_FALSE(notFound->activeSelf());
+
+  list->show_declined = false;
+  list->Render();
+  EXPECT_EQ(Rows(table).size(), 2u);
+  client_->assProfile.friend_request = MakeList<ASSUser>();
+  client_->assProfile.friends = MakeList<ASSUser>();
+  list->Render();
+  EXPECT_TRUE(Rows(table).empty());
+  EXPECT_TRUE(notFound->activeSelf());  // "no friends yet"
+}
+
+TEST_F(FriendScreenTest, UsernameBoxOpensThenGoes) {
+  GameObject* root = GameObject::Create("Friends");
+  GameObject* box = GameObject::Create("Box", root);
+  box->SetActive(false);
+  auto* field = GameObject::Create("Field", box)->AddComponent<engine::InputField>();
+  auto* list = root->AddComponent<CustomStoreFriendList>();
+  list->input = box;
+  list->SearchUser();
+  EXPECT_TRUE(box->activeSelf());
+  field->SetText("fs_bo");
+  list->SearchUser();  // asks for the profile (no connection here) and closes the box
+  EXPECT_FALSE(box->activeSelf());
+  EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(FriendScreenTest, SearchResultsAndAFailedSearch) {
+  GameObject* root = GameObject::Create("Search");
+  GameObject* table = GameObject::Create("Table", root);
+  GameObject* proto = ButtonAt("Row", table);
+  Label("Title", proto);
+  GameObject* notFound = GameObject::Create("NotFound", root);
+  auto* search = root->AddComponent<CustomStoreFriendSearcher>();
+  search->table = table;
+  search->proto = proto;
+  search->notFound = notFound;
+  search->Render();
+  EXPECT_TRUE(notFound->activeSelf());
+  search->OnResults(Reply(200, R"({"a":{"name":"Ayla","username":"fs_ayla"},"b":{"name":"<b>Bo</b>","username":"fs_bo"},"c":"junk"})"));
+  auto rows = Rows(table);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(Text(rows[0], "Title"), "Ayla");
+  EXPECT_EQ(Text(rows[1], "Title").find('<'), std::string::npos);
+  EXPECT_FALSE(notFound->activeSelf());
+  search->OnResults(Reply(500, "database down"));
+  EXPECT_EQ(Rows(table).size(), 2u);  // the last results stay
+  search->OnResults(Reply(200, "<html>not json</html>"));
+  EXPECT_EQ(Rows(table).size(), 2u);
+  search->OnResults(Reply(200, "{}"));
+  EXPECT_TRUE(Rows(table).empty());
+  EXPECT_TRUE(notFound->activeSelf());
+}
+
+TEST_F(FriendScreenTest, ASecondSearchWaitsForTheFirst) {
+  GameObject* root = GameObject::Create("Search");
+  auto* search = root->AddComponent<CustomStoreFriendSearcher>();
+  GameObject* loading = GameObject::Create("Loading");
+  loading->SetActive(false);
+  search->loadingScreen = loading;
+  search->Search();
+  EXPECT_TRUE(search->searching());
+  EXPECT_TRUE(loading->activeSelf());
+  search->Search();  // ignored: still the first one
+  search->OnResults(Reply(500, ""));
+  EXPECT_FALSE(search->searching());
+  EXPECT_FALSE(loading->activeSelf());  // never stuck loading
+}
+
+TEST_F(FriendScreenTest, RowBindersTakeTheUsername) {
+  GameObject* row = GameObject::Create("Row");
+  row->AddComponent<engine::Image>();
+  row->AddComponent<engine::Button>();
+  auto* loader = row->AddComponent<Kestrel::KestrelImageLoader>();
+  row->AddComponent<CustomStoreUsernameToImage>();
+  row->AddComponent<UsernameToSendMessage>();
+  auto* button = row->GetComponent<engine::Button>();
+  button->onClick.AddListener([] {});
+  EXPECT_EQ(engine::BroadcastMessage(*row, "RefleshUsername", std::string("fs_ayla")), 2);
+  EXPECT_EQ(loader->url, "users/fs_ayla/profile.png");
+  EXPECT_EQ(button->onClick.size(), 1u);  // the old listener replaced
+}
+
+}  // namespace
+}  // namespace Loom::Social
