@@ -164,7 +164,9 @@ void ExpectFits(const Screen& s, FitCase c, float designSave = 0) {
   // Controls grow with the screen: the Save button keeps its designed height, at the scale
   // that fits the 1280x720 layout (720x1280 upright) into the screen.
   const float scale = portrait ? std::min(c.w / 720.0f, c.h / 1280.0f) : std::min(c.w / 1280.0f, c.h / 720.0f);
-  if (designSave > 0) EXPECT_NEAR(s.Rect("Canvas/Right/Save").h, designSave * scale, 0.5f) << what;
+  if (designSave > 0) {
+    EXPECT_NEAR(s.Rect("Canvas/Right/Save").h, designSave * scale, 0.5f) << what;
+  }
 }
 
 // The first case is the layout's own size: it gives the design heights the others scale from.
