@@ -120,6 +120,7 @@ void ASS_CUSTOM::AutoInit() {
     engine::Log::Info("CustomStore/ Welcome : " + p.name());
   });
   ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(this));
+  InstallCloudSave();
   LogDevice();
 }
 
@@ -453,6 +454,8 @@ void ASS_CUSTOM::HandleLog(const std::string& logString, const std::string& stac
 void ASS_CUSTOM::QueueError(ErrorQueue& q, const std::string& logString, const std::string& stackTrace,
                             engine::LogType type) {
   if (type != engine::LogType::Error && type != engine::LogType::Exception) return;
+  // A burst of the same error opens one dialog and sends one report.
+  if (!q.gate.Admit(logString, ErrorReportGate::Now())) return;
   // Queued even on the main thread: the dialog must not open inside the write that logged.
   std::lock_guard lock(q.lock);
   if (!q.alive) return;

@@ -197,6 +197,8 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   std::optional<ASSUser> GetFriend(const std::string& username) const;
   // The message with the greatest time (first wins a tie); nullopt when none is after 0.
   std::optional<ASSMessage> LastMessage() const;
+  // A message longer than this is refused before it is sent.
+  static constexpr std::size_t kMaxMessageBytes = 4096;
   // The banner handlers (subscribed to messageCallbacks / notificationCallbacks when enabled).
   void ShowMessageToast(const ASSMessage& message);
   void ShowNotificationToast(const ASSNotification& notification);
@@ -212,6 +214,15 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   void CloudSave(const std::vector<std::uint8_t>& data, const std::string& file_name,
                  ASS::ResultCallback callback) override;
   void CloudSaveRead(const std::string& file_name, ASS::CloadSaveReadCallback callback) override;
+  // The error text of lastCloudRequest; nullopt when it had none or there is none.
+  std::optional<std::string> LastCloudError() const;
+
+  // The achievement list from a reply; nullopt when the reply is not a JSON object.
+  static std::optional<std::vector<ASSAchievement>> ReadAchievements(const Json& reply);
+  // One board from its reply object; list entries are ranked from `firstRank`.
+  static ASSScoreboard ReadScoreboard(const Json& board, const std::string& me, int firstRank);
+  // Adds the cloud save ("/save.json") to the database's sources, once.
+  void InstallCloudSave();
 
   // --- Analytics and bug reports ---
   void ReportBug(const std::string& bug, const std::string& extra) override;
@@ -225,6 +236,16 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   // The log hook: error and exception messages, from any thread, become an error dialog and
   // an error report on the main thread.
   void HandleLog(const std::string& logString, const std::string& stackTrace, engine::LogType type);
+  // Which error lines become reports: the same text once per kReportRepeatSeconds, and at most
+  // kMaxDistinct different texts at a time. Any thread.
+  struct ErrorReportGate {
+    static constexpr double kReportRepeatSeconds = 60;
+    static constexpr std::size_t kMaxDistinct = 32;
+    std::mutex mutex;
+    std::map<std::string, double> last;
+    bool Admit(const std::string& text, double now);
+    static double Now();
+  };
 
   // --- Events: add / remove ---
   UserNameUpdate::Id AddUserNameUpdateListener(UserNameUpdate::Fn fn) { return userNameUpdateListerners.Add(std::move(fn)); }
@@ -268,6 +289,10 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
 
   // Shows `screen` after setting the status suffix (empty suffix: no status change).
   void OpenScreen(engine::Handle<engine::GameObject>& screen, const char* name, const std::string& suffix);
+  // One analytics report ("event": what) to `path`; the reply is only logged.
+  void Analytics(const std::string& path, const std::string& what, const std::string& extra);
+  // One relation request ("to": username) to `path`.
+  void Relation(const char* what, const std::string& path, const std::string& username, ASS::ResultCallback callback);
   // The failure banner (title translated, description translated, icon "error").
   void ShowFailure(const std::string& title, const std::string& description);
   // The error dialog and report of one logged error (main thread).
@@ -298,6 +323,7 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
     std::mutex lock;
     bool alive = true;
     std::vector<std::pair<std::string, std::string>> pending;  // message, stack trace
+    ErrorReportGate gate;
   };
   static constexpr std::size_t kMaxQueuedErrors = 8;
   std::shared_ptr<ErrorQueue> errors_ = std::make_shared<ErrorQueue>();

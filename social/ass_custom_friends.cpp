@@ -1,62 +1,170 @@
-// ASS_CUSTOM: friends, messages and notifications requests, and their banners.
+// ASS_CUSTOM: the requests that change relations, send and read messages and read
+// notifications, and the banners that announce new messages and notifications.
 //
-// Not built yet in this version of the client: every request answers false at once and logs
-// why, so a screen that calls it reports a failure instead of waiting for an answer that never
-// comes. The listeners that fill the player's relations, messages and notifications run
-// already (ass_custom_listeners.cpp).
+// None of the requests changes local state: the change comes back through the live listeners.
+// A message is checked before it leaves: an empty text, one longer than kMaxMessageBytes or a
+// receiver that cannot be a username is refused here with a log line and a false callback.
 #include "engine/log/log.h"
 #include "social/ass_custom.h"
+#include "social/ass_reply.h"
+#include "social/custom_store_notifications_renderer.h"
+#include "social/ui/custom_store_notification_viewer.h"
 
 namespace Loom::Social {
 
 namespace {
-void NotYet(const char* what, const ASS::ResultCallback& callback) {
-  engine::Log::Warning(std::string("CustomStore/ ") + what + " : not available yet");
-  if (!callback.empty()) callback(false);
+
+using ::Loom::Kestrel::KestrelRequest;
+
+// Usernames have no slash, backslash or space (the register form refuses them); anything else
+// would address another path on the service.
+bool UsableName(const std::string& username) {
+  if (username.empty() || username.size() > 64) return false;
+  for (char c : username)
+    if (c == '/' || c == '\\' || c == ' ' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
 }
+
 }  // namespace
 
-void ASS_CUSTOM::FriendRequest(const std::string&, ASS::ResultCallback callback) { NotYet("FriendRequest", callback); }
-void ASS_CUSTOM::FriendAccept(const std::string&, ASS::ResultCallback callback) { NotYet("FriendAccept", callback); }
-void ASS_CUSTOM::FriendRemove(const std::string&, ASS::ResultCallback callback) { NotYet("FriendRemove", callback); }
-void ASS_CUSTOM::FriendBlock(const std::string&, ASS::ResultCallback callback) { NotYet("FriendBlock", callback); }
-void ASS_CUSTOM::FriendRemoveBlock(const std::string&, ASS::ResultCallback callback) {
-  NotYet("FriendRemoveBlock", callback);
+void ASS_CUSTOM::Relation(const char* what, const std::string& path, const std::string& username,
+                          ASS::ResultCallback callback) {
+  if (!UsableName(username)) {
+    engine::Log::Warning(std::string("CustomStore/ ") + what + " : \"" + username + "\" is no username");
+    if (!callback.empty()) callback(false);
+    return;
+  }
+  StoreRequest(path, Json{{"to", username}}, [what, username, callback](const KestrelRequest& req) {
+    const bool ok = !req.error();
+    if (!ok) engine::Log::Warning(std::string("CustomStore/ ") + what + " " + username + " : " + ReplyReason(req));
+    if (!callback.empty()) callback(ok);
+  });
 }
-void ASS_CUSTOM::SendMessage(const std::string&, const std::string&, ASS::ResultCallback callback) {
-  NotYet("SendMessage", callback);
+
+void ASS_CUSTOM::FriendRequest(const std::string& username, ASS::ResultCallback callback) {
+  Relation("FriendRequest", "/store-api/client/friend/request", username, std::move(callback));
 }
-void ASS_CUSTOM::ReadMessage(const std::string&, const std::string&, ASS::ResultCallback callback) {
-  NotYet("ReadMessage", callback);
+void ASS_CUSTOM::FriendAccept(const std::string& username, ASS::ResultCallback callback) {
+  Relation("FriendAccept", "/store-api/client/friend/accept", username, std::move(callback));
 }
-void ASS_CUSTOM::ReadNotification(const std::string&, ASS::ResultCallback callback) {
-  NotYet("ReadNotification", callback);
+void ASS_CUSTOM::FriendRemove(const std::string& username, ASS::ResultCallback callback) {
+  Relation("FriendRemove", "/store-api/client/friend/remove", username, std::move(callback));
+}
+void ASS_CUSTOM::FriendBlock(const std::string& username, ASS::ResultCallback callback) {
+  Relation("FriendBlock", "/store-api/client/friend/block", username, std::move(callback));
+}
+void ASS_CUSTOM::FriendRemoveBlock(const std::string& username, ASS::ResultCallback callback) {
+  Relation("FriendRemoveBlock", "/store-api/client/friend/remove_block", username, std::move(callback));
+}
+
+void ASS_CUSTOM::SendMessage(const std::string& username, const std::string& message, ASS::ResultCallback callback) {
+  std::string why;
+  if (!UsableName(username)) why = "\"" + username + "\" is no username";
+  else if (message.empty()) why = "the message is empty";
+  else if (message.size() > kMaxMessageBytes)
+    why = "the message is " + std::to_string(message.size()) + " bytes, more than " + std::to_string(kMaxMessageBytes);
+  if (!why.empty()) {
+    engine::Log::Warning("CustomStore/ SendMessage to " + username + " : " + why + "; not sent");
+    if (!callback.empty()) callback(false);
+    return;
+  }
+  StoreRequest("/store-api/client/message/send", Json{{"to", username}, {"message", message}},
+               [username, callback](const KestrelRequest& req) {
+                 const bool ok = !req.error();
+                 if (!ok) engine::Log::Warning("CustomStore/ SendMessage to " + username + " : " + ReplyReason(req));
+                 if (!callback.empty()) callback(ok);
+               });
+}
+
+void ASS_CUSTOM::ReadMessage(const std::string& username, const std::string& id, ASS::ResultCallback callback) {
+  StoreRequest("/store-api/client/message/read", Json{{"from", username}, {"id", id}},
+               [callback](const KestrelRequest& req) {
+                 if (!callback.empty()) callback(!req.error());
+               });
+}
+
+void ASS_CUSTOM::ReadNotification(const std::string& id, ASS::ResultCallback callback) {
+  StoreRequest("/store-api/client/notification/read", Json{{"id", id}}, [callback](const KestrelRequest& req) {
+    if (!callback.empty()) callback(!req.error());
+  });
 }
 
 void ASS_CUSTOM::ListenMessages(ASS::MessageCallback callback) {
-  (void)callback;
-  engine::Log::Warning("CustomStore/ ListenMessages : not available yet");
+  messageCallbacks.Add([callback](const ASSMessage& m) { callback(m); });
 }
 void ASS_CUSTOM::ListenNotifications(ASS::NotificationCallback callback) {
-  (void)callback;
-  engine::Log::Warning("CustomStore/ ListenNotifications : not available yet");
+  notificationCallbacks.Add([callback](const ASSNotification& n) { callback(n); });
 }
 
-std::optional<ASSUser> ASS_CUSTOM::GetFriend(const std::string&) const {
-  engine::Log::Warning("CustomStore/ GetFriend : not available yet");
+std::optional<ASSUser> ASS_CUSTOM::GetFriend(const std::string& username) const {
+  std::lock_guard lock(recordsLock);
+  for (const auto& f : *assProfile.friends)
+    if (f.username == username) return f;
   return std::nullopt;
 }
+
 std::optional<ASSMessage> ASS_CUSTOM::LastMessage() const {
-  engine::Log::Warning("CustomStore/ LastMessage : not available yet");
-  return std::nullopt;
+  ASSList<ASSMessage> list;
+  {
+    std::lock_guard lock(recordsLock);
+    list = assProfile.messages;
+  }
+  std::optional<ASSMessage> best;
+  double bestTime = 0;
+  for (const auto& m : *list) {
+    double t = 0;
+    try {
+      t = std::stod(m.time);
+    } catch (const std::exception&) {
+      continue;  // no readable time: never the last one
+    }
+    if (t > bestTime) {
+      bestTime = t;
+      best = m;
+    }
+  }
+  return best;
 }
 
-// Banners for new messages and notifications: logged only until the banner texts exist.
 void ASS_CUSTOM::ShowMessageToast(const ASSMessage& message) {
-  engine::Log::Info("CustomStore/ message " + message.id + " from " + message.sender.username + " (no banner yet)");
+  if (message.status == "read" || !show_message_notifications) return;
+  std::string me;
+  {
+    std::lock_guard lock(recordsLock);
+    me = listenUser_;
+  }
+  if (message.sender.username == me) return;
+  RunAsync([this, message] {
+    onMessage.Invoke();
+    auto* viewer = CustomStoreNotificationViewer::Instance();
+    if (!viewer) {
+      engine::Log::Info("CustomStore/ new message from " + message.sender.username + " (no banner on this screen)");
+      return;
+    }
+    viewer->Show(message.sender.name(), CleanDisplayName(message.message), "Read", "message", messageNotifColor,
+                 ASS::ResultCallback([this](bool pressed) {
+                   if (pressed) ShowMessages();
+                 }));
+  });
 }
+
 void ASS_CUSTOM::ShowNotificationToast(const ASSNotification& notification) {
-  engine::Log::Info("CustomStore/ notification " + notification.id + " (" + notification.type + ", no banner yet)");
+  if (notification.status == "read") return;
+  RunAsync([this, notification] {
+    if (!show_notifications) return;
+    onNotification.Invoke();
+    auto* viewer = CustomStoreNotificationViewer::Instance();
+    if (!viewer) {
+      engine::Log::Info("CustomStore/ notification " + notification.id + " (no banner on this screen)");
+      return;
+    }
+    viewer->Show(CustomStoreNotificationsRenderer::Type2Title(notification),
+                 CustomStoreNotificationsRenderer::Message2String(notification), Translate("Show"),
+                 CustomStoreNotificationsRenderer::Type2ImageURL(notification), notifColor,
+                 ASS::ResultCallback([this](bool pressed) {
+                   if (pressed) ShowNotifications();
+                 }));
+  });
 }
 
 }  // namespace Loom::Social

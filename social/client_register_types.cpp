@@ -2,7 +2,10 @@
 
 #include "engine/reflect/registry.h"
 #include "events/register_types.h"
+#include "social/ass_bug_reporter.h"
+#include "social/ass_cloud_database_loader.h"
 #include "social/ass_custom.h"
+#include "social/custom_store_notifications_renderer.h"
 #include "social/ui/account_panel.h"
 #include "social/ui/register_types.h"
 #include "social/ui/social_screens_register_types.h"
@@ -17,6 +20,9 @@ void RegisterSocialClientTypes() {
   GMES::RegisterEventsTypes();
   engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
   engine::Register<AccountPanel>("Loom.Social.AccountPanel");
+  engine::Register<ASS_BugReporter>("Loom.Social.ASS_BugReporter");
+  engine::Register<CustomStoreNotificationsRenderer>("Loom.Social.CustomStoreNotificationsRenderer");
+  engine::Register<DB::ASSCloudDatabaseLoader>("Loom.DB.ASSCloudDatabaseLoader");
   RegisterSocialScreenTypes();
 }
 
