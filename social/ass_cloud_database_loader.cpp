@@ -74,7 +74,8 @@ SaveSummary SummarizeSave(const std::string& text, const std::string& outfitVari
       if (outfit.is_object() && outfit.contains("dic") && outfit["dic"].is_object()) {
         int shown = 0;
         for (const auto& [part, value] : outfit["dic"].items()) {
-          if (part == "Body" || part.ends_with("_color") || !value.is_string() || value.get<std::string>().empty())
+          if (part == "Body" || part.ends_with("_color") || !value.is_string() || value.get<std::string>().empty() ||
+              value.get<std::string>() == "none")
             continue;
           if (shown == 4) {
             s.outfit += ", ...";

@@ -354,9 +354,9 @@ TEST_F(CloudTest, CloudCopyFromANewerVersionIsNeitherLoadedNorOverwritten) {
 TEST_F(CloudTest, SummaryReadsCoinsItemsAndOutfit) {
   const std::string text =
       R"({"MKT_inventories":[{"name":"Market","_inventory":{"countables":[{"type":"Coin","count":999}]}},)"
-      R"({"name":"Inventory","_inventory":{"countables":[{"type":"Coin","count":120.0},{"type":"Gem","count":3},)"
-      R"({"type":"Lipstick","count":2}],"uniques":[{"type":"Dress1"},{"type":"Shoes2"}]}}],)"
-      R"("stringValues":{"SavedOutfit":"{\"dic\":{\"Body\":\"b1\",\"Hair\":\"h2\",\"Hair_color\":\"#FF0000\",\"Dress\":\"d1\",\"Shoes\":\"\"}}"}})";
+      R"({"name":"Inventory","_inventory":{"countables":[{"type":{"name":"Coin"},"count":120.0},{"type":"Gem","count":3},)"
+      R"({"type":"Lipstick","count":2}],"uniques":[{"type":{"name":"Dress1"}},{"type":{"name":"Shoes2"}}]}}],)"
+      R"("stringValues":{"SavedOutfit":"{\"dic\":{\"Body\":\"b1\",\"Hair\":\"h2\",\"Hair_color\":\"#FF0000\",\"Dress\":\"d1\",\"Top\":\"none\",\"Shoes\":\"\"}}"}})";
   SaveSummary s = SummarizeSave(text);
   EXPECT_TRUE(s.readable);
   EXPECT_DOUBLE_EQ(s.coins, 120);
