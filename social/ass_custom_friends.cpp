@@ -2,12 +2,14 @@
 // notifications, and the banners that announce new messages and notifications.
 //
 // None of the requests changes local state: the change comes back through the live listeners.
-// A message is checked before it leaves: an empty text, one longer than kMaxMessageBytes or a
-// receiver that cannot be a username is refused here with a log line and a false callback.
+// A message is checked before it leaves: an empty text, one longer than kMaxMessageBytes, one
+// with control characters, or a receiver that cannot be a username is refused here with a log
+// line and a false callback (the player keeps the text).
 #include "engine/log/log.h"
 #include "social/ass_custom.h"
 #include "social/ass_reply.h"
 #include "social/custom_store_notifications_renderer.h"
+#include "social/ui/custom_store_notification_queue.h"
 #include "social/ui/custom_store_notification_viewer.h"
 
 namespace Loom::Social {
@@ -23,6 +25,27 @@ bool UsableName(const std::string& username) {
   for (char c : username)
     if (c == '/' || c == '\\' || c == ' ' || static_cast<unsigned char>(c) < 0x20) return false;
   return true;
+}
+
+// Shows the banner now, or queues it for the first banner that appears on a screen.
+void ShowBanner(CustomStoreNotificationQueue entry) {
+  if (auto* viewer = CustomStoreNotificationViewer::Instance()) {
+    viewer->Show(entry.title, entry.description, entry.buttonText, entry.iconURL, entry.color, entry.callback);
+    return;
+  }
+  CustomStoreNotificationQueue::Enqueue(std::move(entry));
+}
+
+// Control characters other than tab and line feed would garble the labels a message is shown in.
+bool HasControl(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,6 +86,7 @@ void ASS_CUSTOM::SendMessage(const std::string& username, const std::string& mes
   else if (message.empty()) why = "the message is empty";
   else if (message.size() > kMaxMessageBytes)
     why = "the message is " + std::to_string(message.size()) + " bytes, more than " + std::to_string(kMaxMessageBytes);
+  else if (HasControl(message)) why = "the message holds control characters";
   if (!why.empty()) {
     engine::Log::Warning("CustomStore/ SendMessage to " + username + " : " + why + "; not sent");
     if (!callback.empty()) callback(false);
@@ -136,15 +160,10 @@ void ASS_CUSTOM::ShowMessageToast(const ASSMessage& message) {
   if (message.sender.username == me) return;
   RunAsync([this, message] {
     onMessage.Invoke();
-    auto* viewer = CustomStoreNotificationViewer::Instance();
-    if (!viewer) {
-      engine::Log::Info("CustomStore/ new message from " + message.sender.username + " (no banner on this screen)");
-      return;
-    }
-    viewer->Show(message.sender.name(), CleanDisplayName(message.message), "Read", "message", messageNotifColor,
-                 ASS::ResultCallback([this](bool pressed) {
-                   if (pressed) ShowMessages();
-                 }));
+    ShowBanner({message.sender.name(), CleanDisplayName(message.message), "Read", "message", messageNotifColor,
+                ASS::ResultCallback([this](bool pressed) {
+                  if (pressed) ShowMessages();
+                })});
   });
 }
 
@@ -153,17 +172,12 @@ void ASS_CUSTOM::ShowNotificationToast(const ASSNotification& notification) {
   RunAsync([this, notification] {
     if (!show_notifications) return;
     onNotification.Invoke();
-    auto* viewer = CustomStoreNotificationViewer::Instance();
-    if (!viewer) {
-      engine::Log::Info("CustomStore/ notification " + notification.id + " (no banner on this screen)");
-      return;
-    }
-    viewer->Show(CustomStoreNotificationsRenderer::Type2Title(notification),
-                 CustomStoreNotificationsRenderer::Message2String(notification), Translate("Show"),
-                 CustomStoreNotificationsRenderer::Type2ImageURL(notification), notifColor,
-                 ASS::ResultCallback([this](bool pressed) {
-                   if (pressed) ShowNotifications();
-                 }));
+    ShowBanner({CustomStoreNotificationsRenderer::Type2Title(notification),
+                CustomStoreNotificationsRenderer::Message2String(notification), Translate("Show"),
+                CustomStoreNotificationsRenderer::Type2ImageURL(notification), notifColor,
+                ASS::ResultCallback([this](bool pressed) {
+                  if (pressed) ShowNotifications();
+                })});
   });
 }
 

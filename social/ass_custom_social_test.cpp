@@ -1,0 +1,268 @@
+// Two players against the reference server: friend requests, acceptance, messages with their
+// unread counter and banner, blocking; scores on a board in order; an achievement opened twice;
+// the cloud save written by one data folder and restored into an empty one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "backend/backend_test_fixture.h"
+#include "db/database.h"
+#include "db/file_database_source.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/preferences.h"
+#include "social/ass_cloud_database_loader.h"
+#include "social/ass_cloud_database_source.h"
+#include "social/ass_custom.h"
+#include "social/client_register_types.h"
+#include "social/ui/custom_store_notification_queue.h"
+
+namespace Loom::Social {
+namespace {
+
+using Kestrel::testing::BackendServerTest;
+using namespace std::chrono_literals;
+
+std::string Unique(const std::string& stem) {
+  static std::mt19937 rng{std::random_device{}()};
+  static int n = 0;
+  return stem + std::to_string(++n) + "x" + std::to_string(rng() % 100000);
+}
+
+class TwoPlayers : public BackendServerTest {
+ protected:
+  void SetUp() override {
+    BackendServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    RegisterSocialClientTypes();
+    CustomStoreNotificationQueue::queue().clear();
+    engine::Preferences::SetString("cs-device-id", "none");
+  }
+  void TearDown() override {
+    CustomStoreNotificationQueue::queue().clear();
+    DB::Database::instance.reset();
+    DB::Database::sources() = {std::make_shared<DB::FileDatabaseSource>("/database.json")};
+    BackendServerTest::TearDown();
+  }
+
+  ASS_CUSTOM* MakeSocial(const std::string& name) {
+    auto* c = MakeClient<ASS_CUSTOM>(name, 5, true);
+    c->game_id = "dress-game";
+    c->gameObject().SetActive(true);
+    return c;
+  }
+  bool Register(ASS_CUSTOM& c, const std::string& user) {
+    std::optional<bool> done;
+    c.Register(user, "pass-1234", "Name " + user, user + "@example.com", [&](bool ok) { done = ok; });
+    EXPECT_TRUE(env->TickUntil([&] { return done.has_value(); }));
+    return done.value_or(false);
+  }
+  bool SignIn(ASS_CUSTOM& c, const std::string& user) {
+    bool in = false;
+    c.onProfile.Add([&](bool ok, const ASSProfile&) { in = ok; });
+    c.Login(user, "pass-1234");
+    return env->TickUntil([&] { return in; });
+  }
+  // Runs one request with a plain result to its answer.
+  std::optional<bool> Result(const std::function<void(ASS::ResultCallback)>& send) {
+    std::optional<bool> got;
+    send([&](bool ok) { got = ok; });
+    env->TickUntil([&] { return got.has_value(); });
+    return got;
+  }
+  // A signed-in player on a client of their own.
+  struct Player {
+    ASS_CUSTOM* c;
+    std::string name;
+  };
+  Player NewPlayer(const std::string& stem) {
+    Player p{MakeSocial("Social" + stem), Unique(stem)};
+    EXPECT_TRUE(WaitConnected(*p.c));
+    EXPECT_TRUE(Register(*p.c, p.name));
+    EXPECT_TRUE(SignIn(*p.c, p.name));
+    return p;
+  }
+};
+
+TEST_F(TwoPlayers, BefriendMessageLiveAndBlock) {
+  Player a = NewPlayer("ann");
+  Player b = NewPlayer("bob");
+
+  // A asks, B sees the request on its profile document.
+  EXPECT_EQ(Result([&](auto cb) { a.c->FriendRequest(b.name, cb); }), true);
+  ASSERT_TRUE(env->TickUntil([&] { return b.c->friendRequestCount.load() == 1; }));
+  EXPECT_EQ((*b.c->GetProfile().friend_request)[0].username, a.name);
+
+  // B accepts: each is the other's friend, and the request is gone.
+  EXPECT_EQ(Result([&](auto cb) { b.c->FriendAccept(a.name, cb); }), true);
+  ASSERT_TRUE(env->TickUntil([&] { return a.c->GetFriend(b.name) && b.c->GetFriend(a.name); }));
+  ASSERT_TRUE(env->TickUntil([&] { return b.c->friendRequestCount.load() == 0; }));
+
+  // A writes; B's unread counter moves within a second and a banner announces it.
+  CustomStoreNotificationQueue::queue().clear();
+  const auto sent = std::chrono::steady_clock::now();
+  std::optional<bool> ok;
+  a.c->SendMessage(b.name, "see my new <b>dress</b>", [&](bool r) { ok = r; });
+  ASSERT_TRUE(env->TickUntil([&] { return b.c->unreadMessageCount.load() == 1; }, 1s));
+  const auto took = std::chrono::steady_clock::now() - sent;
+  EXPECT_LT(took, 1s);
+  EXPECT_TRUE(env->TickUntil([&] { return ok.has_value(); }));
+  EXPECT_EQ(ok, true);
+  EXPECT_EQ(a.c->unreadMessageCount.load(), 0) << "the sender's own message is not unread for the sender";
+  auto banner = std::find_if(CustomStoreNotificationQueue::queue().begin(), CustomStoreNotificationQueue::queue().end(),
+                             [](const auto& e) { return e.iconURL == "message"; });
+  ASSERT_NE(banner, CustomStoreNotificationQueue::queue().end());
+  EXPECT_EQ(banner->buttonText, "Read");
+  EXPECT_EQ(banner->description, "see my new \xE2\x80\xB9" "b\xE2\x80\xBA" "dress\xE2\x80\xB9/b\xE2\x80\xBA");
+  auto mine = b.c->LastMessage();
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->sender.username, a.name);
+  EXPECT_EQ(mine->message, "see my new <b>dress</b>") << "the record keeps the text as sent";
+
+  EXPECT_EQ(Result([&](auto cb) { b.c->ReadMessage(a.name, mine->id, cb); }), true);
+  // Only the receiver marks a message read.
+  EXPECT_EQ(Result([&](auto cb) { a.c->ReadMessage(b.name, mine->id, cb); }), false);
+
+  // B blocks A: A's next message is refused; unblocked, it goes through again.
+  EXPECT_EQ(Result([&](auto cb) { b.c->FriendBlock(a.name, cb); }), true);
+  EXPECT_EQ(Result([&](auto cb) { a.c->SendMessage(b.name, "still there?", cb); }), false);
+  EXPECT_EQ(Result([&](auto cb) { b.c->FriendRemoveBlock(a.name, cb); }), true);
+  EXPECT_EQ(Result([&](auto cb) { a.c->SendMessage(b.name, "hello again", cb); }), true);
+  ASSERT_TRUE(env->TickUntil([&] { return b.c->GetProfile().messages->size() == 2; }));
+
+  // Friendship removed from A's side.
+  EXPECT_EQ(Result([&](auto cb) { a.c->FriendRemove(b.name, cb); }), true);
+  EXPECT_TRUE(env->TickUntil([&] { return !a.c->GetFriend(b.name); }));
+}
+
+TEST_F(TwoPlayers, BadMessagesAreRefusedWithoutLosingAnything) {
+  Player a = NewPlayer("cat");
+  struct Case {
+    const char* what;
+    std::string to, text;
+  } cases[] = {
+      {"unknown user", "nobody-" + Unique("x"), "hi"},
+      {"no username", "a/b", "hi"},
+      {"empty", "", "hi"},
+      {"100 KB", a.name, std::string(100 * 1024, 'x')},
+      {"control characters", a.name, std::string("bell\x07here")},
+      {"empty text", a.name, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Result([&](auto cb) { a.c->SendMessage(c.to, c.text, cb); }), false);
+  }
+  EXPECT_EQ(Result([&](auto cb) { a.c->FriendRequest("nobody-" + Unique("y"), cb); }), false);
+  EXPECT_EQ(a.c->GetProfile().messages->size(), 0u);
+}
+
+TEST_F(TwoPlayers, ScoresAppearInOrderAndAnAchievementCountsOnce) {
+  Player a = NewPlayer("dan");
+  Player b = NewPlayer("eve");
+  EXPECT_EQ(Result([&](auto cb) { a.c->SendScore("style", 50, cb); }), true);
+  EXPECT_EQ(Result([&](auto cb) { b.c->SendScore("style", 80, cb); }), true);
+
+  std::optional<ASSScoreboard> board;
+  a.c->LoadScoreboard("style", [&](const ASSScoreboard& s) { board = s; }, 0);
+  ASSERT_TRUE(env->TickUntil([&] { return board.has_value(); }));
+  EXPECT_EQ(board->id, "style");
+  int rankA = 0, rankB = 0, last = 0;
+  float prev = 1e30f;
+  for (const auto& s : *board->top10) {
+    EXPECT_EQ(s.ranking, ++last) << "ranked 1, 2, 3, ...";
+    EXPECT_LE(s.score, prev) << "highest first";
+    prev = s.score;
+    if (s.user.username == a.name) rankA = s.ranking;
+    if (s.user.username == b.name) rankB = s.ranking;
+  }
+  ASSERT_GT(rankA, 0);
+  ASSERT_GT(rankB, 0);
+  EXPECT_LT(rankB, rankA);
+  EXPECT_EQ(board->yourScore.ranking, rankA);
+  EXPECT_FLOAT_EQ(board->yourScore.score, 50);
+
+  std::optional<std::tuple<float, bool, std::string>> score;
+  a.c->GetScore("style", "", [&](float s, bool is, const std::string& t) { score = {s, is, t}; });
+  ASSERT_TRUE(env->TickUntil([&] { return score.has_value(); }));
+  EXPECT_FLOAT_EQ(std::get<0>(*score), 50);
+  EXPECT_TRUE(std::get<1>(*score));
+
+  std::optional<ASSList<ASSScoreboard>> boards;
+  a.c->LoadScoreboards([&](const ASSList<ASSScoreboard>& l) { boards = l; });
+  ASSERT_TRUE(env->TickUntil([&] { return boards.has_value(); }));
+  EXPECT_TRUE(std::any_of((*boards)->begin(), (*boards)->end(), [](const auto& s) { return s.id == "style"; }));
+
+  // Opened twice: open once, one notification.
+  EXPECT_EQ(Result([&](auto cb) { a.c->OpenAchievement("ach_firsttruecombine", cb); }), true);
+  EXPECT_EQ(Result([&](auto cb) { a.c->OpenAchievement("ach_firsttruecombine", cb); }), true);
+  std::optional<ASSList<ASSAchievement>> list;
+  a.c->LoadAchievements([&](const ASSList<ASSAchievement>& l) { list = l; }, "");
+  ASSERT_TRUE(env->TickUntil([&] { return list.has_value(); }));
+  int open = 0;
+  for (const auto& x : **list) open += x.open;
+  EXPECT_EQ(open, 1);
+  EXPECT_TRUE(a.c->lastAchievementList);
+  env->TickFor(300ms);
+  int achievementNotes = 0;
+  for (const auto& n : *a.c->GetProfile().notifications) achievementNotes += n.type == "achievement";
+  EXPECT_EQ(achievementNotes, 1);
+  // B sees that A opened it; B has not.
+  std::optional<ASSList<ASSAchievement>> theirs;
+  b.c->LoadAchievements([&](const ASSList<ASSAchievement>& l) { theirs = l; }, a.name);
+  ASSERT_TRUE(env->TickUntil([&] { return theirs.has_value(); }));
+  open = 0;
+  for (const auto& x : **theirs) open += x.open;
+  EXPECT_EQ(open, 1);
+
+  // Unknown board: the callback still comes, with an empty board.
+  std::optional<ASSScoreboard> none;
+  a.c->LoadScoreboard("no_such_board", [&](const ASSScoreboard& s) { none = s; }, 0);
+  ASSERT_TRUE(env->TickUntil([&] { return none.has_value(); }));
+  EXPECT_TRUE(none->id.empty());
+}
+
+TEST_F(TwoPlayers, CloudSaveFollowsThePlayerToAnEmptyFolder) {
+  Player a = NewPlayer("fay");
+  a.c->InstallCloudSave();
+  auto* cloud = DB::ASSCloudDatabaseSource::instance;
+  ASSERT_NE(cloud, nullptr);
+
+  // No cloud file yet: a real 404.
+  std::optional<bool> read;
+  a.c->CloudSaveRead("/save.json", [&](bool ok, const std::vector<std::uint8_t>&) { read = ok; });
+  ASSERT_TRUE(env->TickUntil([&] { return read.has_value(); }));
+  EXPECT_FALSE(*read);
+  ASSERT_TRUE(a.c->LastCloudError());
+  EXPECT_NE(a.c->LastCloudError()->find("404"), std::string::npos);
+
+  // Folder 1 saves.
+  DB::Database::Instance()->Volume = 0.375f;
+  DB::Database::Save();
+  ASSERT_TRUE(env->TickUntil([&] { return cloud->Status == DB::DatabaseSources::STATE::SAVED; }));
+  const auto folder1 = engine::DataFolder::Path();
+
+  // Folder 2: empty, same player.
+  engine::DataFolder::Set(folder1.parent_path() / (folder1.filename().string() + "-second"));
+  engine::Preferences::Use(std::make_unique<engine::TestPreferences>());
+  DB::Database::instance.reset();
+  DB::Database::sources() = {std::make_shared<DB::FileDatabaseSource>("/database.json")};
+  a.c->InstallCloudSave();
+  EXPECT_FLOAT_EQ(DB::Database::Instance()->Volume, 1.0f);
+  auto* o = MakeObject("Loader", false);
+  auto* loader = o->AddComponent<DB::ASSCloudDatabaseLoader>();
+  int loaded = 0;
+  loader->onServerLoad.AddListener([&] { ++loaded; });
+  env->TickFor(50ms);
+  loader->Load();
+  ASSERT_TRUE(env->TickUntil([&] { return loaded == 1; }));
+  EXPECT_FLOAT_EQ(DB::Database::Instance()->Volume, 0.375f);
+  ASSERT_TRUE(DB::Database::Instance()->kestrelProfile);
+  EXPECT_EQ(DB::Database::Instance()->kestrelProfile->username, a.name);
+  std::error_code ec;
+  std::filesystem::remove_all(engine::DataFolder::Path(), ec);
+}
+
+}  // namespace
+}  // namespace Loom::Social
