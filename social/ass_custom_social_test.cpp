@@ -264,5 +264,21 @@ TEST_F(TwoPlayers, CloudSaveFollowsThePlayerToAnEmptyFolder) {
   std::filesystem::remove_all(engine::DataFolder::Path(), ec);
 }
 
+TEST_F(TwoPlayers, ABurstOfOneErrorSendsOneReportAndReportsDoNotFeedThemselves) {
+  Player a = NewPlayer("gus");
+  ASSERT_TRUE(env->TickUntil([&] { return a.c->isDeviceLogged(); }));
+  auto reports = [&] { return log->Count(engine::LogType::Info, "/store-api/device/analyze/error/send"); };
+  const int before = reports();
+  for (int i = 0; i < 20; ++i) engine::Log::Error("the shop lost its stock table");
+  ASSERT_TRUE(env->TickUntil([&] { return reports() == before + 1; }));
+  env->TickFor(500ms);
+  EXPECT_EQ(reports(), before + 1);
+  // A different error is its own report.
+  engine::Log::Error("the avatar has no hair");
+  ASSERT_TRUE(env->TickUntil([&] { return reports() == before + 2; }));
+  env->TickFor(500ms);
+  EXPECT_EQ(reports(), before + 2);
+}
+
 }  // namespace
 }  // namespace Loom::Social
