@@ -17,6 +17,10 @@
 #include "social/ass_cloud_database_source.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
+#include "social/custom_store_counters.h"
+#include "social/friends_panel.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "social/ui/custom_store_notification_queue.h"
 
 namespace Loom::Social {
@@ -262,6 +266,59 @@ TEST_F(TwoPlayers, CloudSaveFollowsThePlayerToAnEmptyFolder) {
   EXPECT_EQ(DB::Database::Instance()->kestrelProfile->username, a.name);
   std::error_code ec;
   std::filesystem::remove_all(engine::DataFolder::Path(), ec);
+}
+
+// The on-screen pieces: B's message counter label and A's friends panel.
+TEST_F(TwoPlayers, CounterAndFriendsPanelFollowTheLiveData) {
+  Player a = NewPlayer("hal");
+  Player b = NewPlayer("ivy");
+  auto* counterObj = MakeObject("MessageCounter", true);
+  auto* label = counterObj->AddComponent<engine::Text>();
+  auto* counter = counterObj->AddComponent<CustomStoreMessageCounter>();
+  counter->period = 0.2f;
+  counterObj->SetActive(true);
+
+  auto* panelObj = MakeObject("Friends", true);
+  auto field = [&](const std::string& n) {
+    auto* o = engine::GameObject::Create(n, panelObj);
+    return o->AddComponent<engine::InputField>();
+  };
+  auto textOf = [&](const std::string& n) {
+    auto* o = engine::GameObject::Create(n, panelObj);
+    return o->AddComponent<engine::Text>();
+  };
+  auto* panel = panelObj->AddComponent<FriendsPanel>();
+  panel->username = field("User");
+  panel->message = field("Message");
+  panel->friendsList = textOf("FriendsList");
+  panel->requestsList = textOf("Requests");
+  panel->conversation = textOf("Conversation");
+  panel->info = textOf("Info");
+  panelObj->SetActive(true);
+
+  // Both players live in this one process: the panel and the counter use the published
+  // client, A first, then B.
+  panel->username->SetText(b.name);
+  panel->message->SetText("hi from the panel");
+  ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(a.c));
+  panel->AddFriend();
+  ASSERT_TRUE(env->TickUntil([&] { return b.c->friendRequestCount.load() == 1; }));
+  panel->Send();
+  ASSERT_TRUE(env->TickUntil([&] { return b.c->unreadMessageCount.load() == 1; }));
+  ASSERT_TRUE(env->TickUntil([&] { return panel->message->text().empty(); })) << "a sent message leaves the field";
+  ASSERT_TRUE(env->TickUntil([&] { return panel->conversation->text().find("hi from the panel") != std::string::npos; }));
+
+  // A refused message stays in the field for the player to fix.
+  panel->message->SetText(std::string("ring\x07"));
+  panel->Send();
+  ASSERT_TRUE(env->TickUntil([&] { return panel->info->text().find("Message Send Fail") != std::string::npos; }));
+  EXPECT_EQ(panel->message->text(), std::string("ring\x07"));
+
+  // B's counter: switch the published client to B and watch the label.
+  ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(b.c));
+  ASSERT_TRUE(env->TickUntil([&] { return label->text() == "1"; }, 2s));
+  b.c->unreadMessageCount = 0;
+  ASSERT_TRUE(env->TickUntil([&] { return label->text().empty(); }, 2s)) << "hidden at zero";
 }
 
 TEST_F(TwoPlayers, ABurstOfOneErrorSendsOneReportAndReportsDoNotFeedThemselves) {

@@ -5,7 +5,9 @@
 #include "social/ass_bug_reporter.h"
 #include "social/ass_cloud_database_loader.h"
 #include "social/ass_custom.h"
+#include "social/custom_store_counters.h"
 #include "social/custom_store_notifications_renderer.h"
+#include "social/friends_panel.h"
 #include "social/ui/account_panel.h"
 #include "social/ui/register_types.h"
 #include "social/ui/social_screens_register_types.h"
@@ -23,6 +25,11 @@ void RegisterSocialClientTypes() {
   engine::Register<ASS_BugReporter>("Loom.Social.ASS_BugReporter");
   engine::Register<CustomStoreNotificationsRenderer>("Loom.Social.CustomStoreNotificationsRenderer");
   engine::Register<DB::ASSCloudDatabaseLoader>("Loom.DB.ASSCloudDatabaseLoader");
+  engine::Register<CustomStoreCounter>("Loom.Social.CustomStoreCounter");
+  engine::Register<CustomStoreMessageCounter>("Loom.Social.CustomStoreMessageCounter");
+  engine::Register<CustomStoreNotificationCounter>("Loom.Social.CustomStoreNotificationCounter");
+  engine::Register<CustomStoreFriendRequestCounter>("Loom.Social.CustomStoreFriendRequestCounter");
+  engine::Register<FriendsPanel>("Loom.Social.FriendsPanel");
   RegisterSocialScreenTypes();
 }
 
