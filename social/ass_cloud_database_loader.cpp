@@ -104,7 +104,23 @@ std::string SaveDateText(std::int32_t timestamp) {
 
 ASSCloudDatabaseSource* ASSCloudDatabaseLoader::Sys() const { return sourceOverride ? sourceOverride : sys_; }
 
-void ASSCloudDatabaseLoader::Start() { sys_ = ASSCloudDatabaseSource::instance; }
+void ASSCloudDatabaseLoader::Start() {
+  sys_ = ASSCloudDatabaseSource::instance;
+  if (!loadOnSignIn || signInHooked_) return;
+  auto client = Social::ASS_CUSTOM::Instance();
+  if (!client) {
+    Log::Warning("Database ASSCloudDatabaseLoader : no social client; the cloud save is loaded only when asked");
+    return;
+  }
+  signInHooked_ = true;
+  engine::Handle<ASSCloudDatabaseLoader> self(this);
+  // Sign-ins are announced on the main thread; the client's own handler has run by then.
+  client->OnAuth([self](const KestrelProfile&) {
+    if (auto* me = self.get()) me->Load();
+  });
+  // Already signed in (by the stored key) before this screen started.
+  if (client->auth()) Load();
+}
 
 void ASSCloudDatabaseLoader::SetPanel(bool shown) {
   if (auto* p = loadingPanel.get()) p->SetActive(shown);
@@ -340,6 +356,7 @@ void ASSCloudDatabaseLoader::Reflect(engine::TypeBuilder<ASSCloudDatabaseLoader>
       .Field("localCopyText", &ASSCloudDatabaseLoader::localCopyText)
       .Field("onConflict", &ASSCloudDatabaseLoader::onConflict)
       .Field("outfitVariable", &ASSCloudDatabaseLoader::outfitVariable)
+      .Field("loadOnSignIn", &ASSCloudDatabaseLoader::loadOnSignIn)
       .Method("Load", &ASSCloudDatabaseLoader::Load)
       .Method("Print", &ASSCloudDatabaseLoader::Print)
       .Method("UseCloud", &ASSCloudDatabaseLoader::UseCloud)

@@ -60,6 +60,9 @@ class ASSCloudDatabaseLoader : public engine::Component {
   engine::Handle<engine::Text> cloudCopyText;
   engine::Handle<engine::Text> localCopyText;
   engine::EventList onConflict;
+  // Load() by itself after every sign-in of the social client (the cloud save follows the
+  // player who just signed in).
+  bool loadOnSignIn = false;
   // The string variable the outfit is kept in (for the summary).
   std::string outfitVariable = "SavedOutfit";
 
@@ -88,6 +91,7 @@ class ASSCloudDatabaseLoader : public engine::Component {
   ASSCloudDatabaseSource* Sys() const;
 
   ASSCloudDatabaseSource* sys_ = nullptr;
+  bool signInHooked_ = false;
   bool conflictPending_ = false;
 };
 

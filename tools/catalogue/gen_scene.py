@@ -790,6 +790,140 @@ def account_ui(canvas, objects):
                           "loadingScreen": {"object": ACCOUNT + "/Busy"}})
 
 
+# ---- friends, messages and the cloud save ------------------------------------------------------
+# Three unread counters at the top of the avatar area (messages, notifications, friend requests);
+# tapping them opens a small friends-and-messages panel, which the account panel opens too. The
+# cloud save loader runs after every sign-in; when this device and the cloud both changed since
+# the last sync, its dialog shows both copies and the player picks one (the other is kept as a
+# backup file).
+
+FRIENDS = "/Canvas/FriendsPanel"
+FRIENDS_TYPE = "Loom.Social.FriendsPanel"
+CLOUD = "/Canvas/CloudSave"
+CLOUD_TYPE = "Loom.DB.ASSCloudDatabaseLoader"
+
+
+def friends_call(method):
+    return call(FRIENDS, method, component=FRIENDS_TYPE)
+
+
+def counter_pill(name, caption, counter_type, x):
+    """A caption with its count beside it; the count's label hides at zero."""
+    pos, size = (LEFT_W + 360 + x, -20), (118, 36)
+    b = label_button(name, caption, (0, 1), pos, size, [friends_call("Open")], "#E6F0FBFF")
+    b["children"][0]["transform"] = rect((0, 0), (1, 1), (-16, 0), (-32, 0))
+    b["children"][0]["components"][0]["fontSize"] = 15
+    b["children"].append({"name": "Count", "transform": rect((1, 0.5), (1, 0.5), (-16, 0), (28, 28)),
+                          "components": [dict(text("", 17, "#C0305AFF"), raycastTarget=False), DIL_IGNORE,
+                                         {"type": counter_type, "period": 0.5, "hideWhenZero": True}]})
+    b["components"].append(portrait_place((0, 1), (0, 1), (pos[0] - LEFT_W, pos[1] - 44), size))
+    return b
+
+
+def friends_panel():
+    me = FRIENDS
+
+    def label(name, y, h, size=17, caption=None, colour="#3A2440FF"):
+        return {"name": name, "transform": rect((0, 1), (1, 1), (0, y), (-40, h), (0.5, 1)),
+                "components": [dict(text(caption or "", size, colour, "UpperLeft" if caption is None else "MiddleLeft"),
+                                    raycastTarget=False)] + ([] if caption else [DIL_IGNORE])}
+
+    def field(name, y):
+        return {"name": name, "transform": rect((0, 1), (1, 1), (0, y), (-40, 38), (0.5, 1)),
+                "components": [image("#FBF4F9FF"),
+                               {"type": "InputField", "textComponent": {"component": me + "/Face/" + name + "/Text",
+                                                                        "type": "Text"}}],
+                "children": [{"name": "Text", "transform": rect((0, 0), (1, 1), (0, 0), (-16, 0)),
+                              "components": [dict(text("", 18, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE]}]}
+
+    def small(name, caption, x, y, method, colour="#C9F2D6FF"):
+        return label_button(name, caption, (0.5, 1), (x, y), (128, 40), [friends_call(method)], colour)
+
+    buttons = [small("Add", "Add friend", -140, -156, "AddFriend"), small("Accept", "Accept", 0, -156, "Accept"),
+               small("Remove", "Remove", 140, -156, "Remove", "#FDE7B0FF"),
+               small("Block", "Block", -70, -202, "Block", "#F6C6CFFF"),
+               small("Unblock", "Unblock", 70, -202, "Unblock", "#FDE7B0FF")]
+    for b in buttons:
+        b["children"][0]["components"][0]["fontSize"] = 15
+    face = {"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)), "components": [image("#FFFFFFFF")],
+            "children": [
+                {"name": "Title", "transform": rect((0, 1), (1, 1), (0, -28), (0, 44)),
+                 "components": [dict(text("Friends and messages", 26), raycastTarget=False)]},
+                label("UserCaption", -56, 24, 16, "User name", "#5A4660FF"),
+                field("User", -80),
+                *buttons,
+                label("FriendsCaption", -250, 22, 16, "Friends", "#5A4660FF"),
+                label("FriendsList", -274, 80, 16),
+                label("RequestsCaption", -356, 22, 16, "Friend requests", "#5A4660FF"),
+                label("Requests", -380, 44, 16),
+                label("ConversationCaption", -428, 22, 16, "Messages", "#5A4660FF"),
+                label("Conversation", -452, 150, 16),
+                field("Message", -610),
+                label_button("Send", "Send", (0.5, 1), (-70, -674), (128, 42), [friends_call("Send")], "#C9F2D6FF"),
+                label_button("ReadAll", "Read all", (0.5, 1), (70, -674), (128, 42), [friends_call("ReadAll")], "#E6F0FBFF"),
+                {"name": "Info", "transform": rect((0, 0), (1, 0), (0, 26), (-40, 40)),
+                 "components": [dict(text("", 16, "#8A3A5AFF"), raycastTarget=False), DIL_IGNORE]}]}
+    for kid in face["children"]:
+        if kid["name"] in ("Send", "ReadAll"):
+            kid["children"][0]["components"][0]["fontSize"] = 16
+
+    def t(name):
+        return {"component": me + "/Face/" + name, "type": "Text"}
+    panel = {"type": FRIENDS_TYPE, "friendsList": t("FriendsList"), "requestsList": t("Requests"),
+             "conversation": t("Conversation"), "info": t("Info"),
+             "username": {"component": me + "/Face/User", "type": "InputField"},
+             "message": {"component": me + "/Face/Message", "type": "InputField"}}
+    close = framed_button("Close", "Close", (1, 1), (-60, -28), (100, 40), [friends_call("Close")])
+    return {"name": "FriendsPanel", "active": False,
+            "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (470, 760)),
+            "components": [image("#8AA6C9FF"), panel], "children": [face, close]}
+
+
+def cloud_save_dialog():
+    """The cloud save loader and the dialog it opens when both copies changed."""
+    me = CLOUD
+
+    def copy(name, x, method, caption):
+        return {"name": name, "transform": rect((0.5, 1), (0.5, 1), (x, -200), (210, 230)),
+                "components": [image("#FBF4F9FF")],
+                "children": [{"name": "Text", "transform": rect((0, 0), (1, 1), (0, 30), (-16, -70)),
+                              "components": [dict(text("", 16, align="UpperLeft"), raycastTarget=False), DIL_IGNORE]},
+                             label_button("Use", caption, (0.5, 0), (0, 28), (180, 42),
+                                          [call(me, method, component=CLOUD_TYPE)], "#C9F2D6FF")]}
+    dialog = {"name": "Dialog", "active": False, "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (470, 420)),
+              "components": [image("#B98AB0FF")],
+              "children": [{"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)),
+                            "components": [image("#FFFFFFFF")],
+                            "children": [
+                                {"name": "Title", "transform": rect((0, 1), (1, 1), (0, -30), (-20, 44)),
+                                 "components": [dict(text("Which save do you want to keep?", 22), raycastTarget=False)]},
+                                {"name": "Hint", "transform": rect((0, 1), (1, 1), (0, -66), (-30, 30)),
+                                 "components": [dict(text("The other one is kept as a backup.", 15, "#5A4660FF"),
+                                                     raycastTarget=False)]},
+                                copy("Cloud", -112, "UseCloud", "Use cloud save"),
+                                copy("Local", 112, "UseLocal", "Keep this device")]}]}
+    loader = {"type": CLOUD_TYPE, "loadOnSignIn": True, "conflictDialog": {"object": me + "/Dialog"},
+              "cloudCopyText": {"component": me + "/Dialog/Face/Cloud/Text", "type": "Text"},
+              "localCopyText": {"component": me + "/Dialog/Face/Local/Text", "type": "Text"}}
+    return {"name": "CloudSave", "transform": rect((0, 0), (1, 1)), "components": [loader], "children": [dialog]}
+
+
+def friends_ui(canvas):
+    """Adds the counters, the friends panel and the cloud save dialog; the account panel (when
+    the scene has one) gets a Friends button on its signed-in page."""
+    kids = canvas["children"]
+    at = next((i for i, c in enumerate(kids) if c["name"] == "Banners"), len(kids))
+    pills = [counter_pill("MessagesButton", "Messages", "Loom.Social.CustomStoreMessageCounter", 0),
+             counter_pill("NotificationsButton", "News", "Loom.Social.CustomStoreNotificationCounter", 124),
+             counter_pill("RequestsButton", "Requests", "Loom.Social.CustomStoreFriendRequestCounter", 248)]
+    kids[at:at] = pills + [friends_panel(), cloud_save_dialog()]
+    account = next((c for c in kids if c["name"] == "AccountPanel"), None)
+    signed_in = next((c for c in (account or {}).get("children", []) if c["name"] == "SignedIn"), None)
+    if signed_in is not None:
+        signed_in["children"].append(label_button("Friends", "Friends and messages", (0.5, 1), (0, -480), (300, 50),
+                                                  [friends_call("Open")], "#E6F0FBFF"))
+
+
 def build(manifest, with_market=True, with_events=True):
     for p in manifest["parts"]:
         LOOK_TINTS[p["part"]] = {l["name"]: l["tint"] for l in p["looks"] if l.get("tint")}
@@ -823,6 +957,7 @@ def build(manifest, with_market=True, with_events=True):
     ]
     account_ui(canvas, objects)
     gen_social.add_social(canvas, objects, LEFT_W, portrait_place)
+    friends_ui(canvas)
     return extend_screen({"$comment": "Generated by tools/catalogue/gen_scene.py from assets/art/manifest.json; edit the generator.",
                           "objects": objects, "templates": {"PartButton": part_button_template()}})
 
