@@ -809,11 +809,11 @@ def friends_call(method):
 
 def counter_pill(name, caption, counter_type, x):
     """A caption with its count beside it; the count's label hides at zero."""
-    pos, size = (LEFT_W + 360 + x, -20), (118, 36)
+    pos, size = (LEFT_W + 320 + x, -20), (76, 36)
     b = label_button(name, caption, (0, 1), pos, size, [friends_call("Open")], "#E6F0FBFF")
-    b["children"][0]["transform"] = rect((0, 0), (1, 1), (-16, 0), (-32, 0))
-    b["children"][0]["components"][0]["fontSize"] = 15
-    b["children"].append({"name": "Count", "transform": rect((1, 0.5), (1, 0.5), (-16, 0), (28, 28)),
+    b["children"][0]["transform"] = rect((0, 0), (1, 1), (-11, 0), (-26, 0))
+    b["children"][0]["components"][0]["fontSize"] = 13
+    b["children"].append({"name": "Count", "transform": rect((1, 0.5), (1, 0.5), (-12, 0), (24, 28)),
                           "components": [dict(text("", 17, "#C0305AFF"), raycastTarget=False), DIL_IGNORE,
                                          {"type": counter_type, "period": 0.5, "hideWhenZero": True}]})
     b["components"].append(portrait_place((0, 1), (0, 1), (pos[0] - LEFT_W, pos[1] - 44), size))
@@ -847,8 +847,8 @@ def friends_panel():
         b["children"][0]["components"][0]["fontSize"] = 15
     face = {"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)), "components": [image("#FFFFFFFF")],
             "children": [
-                {"name": "Title", "transform": rect((0, 1), (1, 1), (0, -28), (0, 44)),
-                 "components": [dict(text("Friends and messages", 26), raycastTarget=False)]},
+                {"name": "Title", "transform": rect((0, 1), (1, 1), (-55, -28), (-150, 44)),
+                 "components": [dict(text("Friends and messages", 22), raycastTarget=False)]},
                 label("UserCaption", -56, 24, 16, "User name", "#5A4660FF"),
                 field("User", -80),
                 *buttons,
@@ -857,11 +857,11 @@ def friends_panel():
                 label("RequestsCaption", -356, 22, 16, "Friend requests", "#5A4660FF"),
                 label("Requests", -380, 44, 16),
                 label("ConversationCaption", -428, 22, 16, "Messages", "#5A4660FF"),
-                label("Conversation", -452, 150, 16),
-                field("Message", -610),
-                label_button("Send", "Send", (0.5, 1), (-70, -674), (128, 42), [friends_call("Send")], "#C9F2D6FF"),
-                label_button("ReadAll", "Read all", (0.5, 1), (70, -674), (128, 42), [friends_call("ReadAll")], "#E6F0FBFF"),
-                {"name": "Info", "transform": rect((0, 0), (1, 0), (0, 26), (-40, 40)),
+                label("Conversation", -452, 120, 16),
+                field("Message", -578),
+                label_button("Send", "Send", (0.5, 1), (-70, -640), (128, 42), [friends_call("Send")], "#C9F2D6FF"),
+                label_button("ReadAll", "Read all", (0.5, 1), (70, -640), (128, 42), [friends_call("ReadAll")], "#E6F0FBFF"),
+                {"name": "Info", "transform": rect((0, 0), (1, 0), (0, 18), (-40, 30)),
                  "components": [dict(text("", 16, "#8A3A5AFF"), raycastTarget=False), DIL_IGNORE]}]}
     for kid in face["children"]:
         if kid["name"] in ("Send", "ReadAll"):
@@ -875,7 +875,7 @@ def friends_panel():
              "message": {"component": me + "/Face/Message", "type": "InputField"}}
     close = framed_button("Close", "Close", (1, 1), (-60, -28), (100, 40), [friends_call("Close")])
     return {"name": "FriendsPanel", "active": False,
-            "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (470, 760)),
+            "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (470, 710)),
             "components": [image("#8AA6C9FF"), panel], "children": [face, close]}
 
 
@@ -913,15 +913,16 @@ def friends_ui(canvas):
     the scene has one) gets a Friends button on its signed-in page."""
     kids = canvas["children"]
     at = next((i for i, c in enumerate(kids) if c["name"] == "Banners"), len(kids))
-    pills = [counter_pill("MessagesButton", "Messages", "Loom.Social.CustomStoreMessageCounter", 0),
-             counter_pill("NotificationsButton", "News", "Loom.Social.CustomStoreNotificationCounter", 124),
-             counter_pill("RequestsButton", "Requests", "Loom.Social.CustomStoreFriendRequestCounter", 248)]
+    pills = [counter_pill("MessagesButton", "Mail", "Loom.Social.CustomStoreMessageCounter", 0),
+             counter_pill("NotificationsButton", "News", "Loom.Social.CustomStoreNotificationCounter", 80),
+             counter_pill("RequestsButton", "Friends", "Loom.Social.CustomStoreFriendRequestCounter", 160)]
     kids[at:at] = pills + [friends_panel(), cloud_save_dialog()]
     account = next((c for c in kids if c["name"] == "AccountPanel"), None)
     signed_in = next((c for c in (account or {}).get("children", []) if c["name"] == "SignedIn"), None)
     if signed_in is not None:
         signed_in["children"].append(label_button("Friends", "Friends and messages", (0.5, 1), (0, -480), (300, 50),
-                                                  [friends_call("Open")], "#E6F0FBFF"))
+                                                  [call(ACCOUNT, "Close", component=ACCOUNT_TYPE), friends_call("Open")],
+                                                  "#E6F0FBFF"))
 
 
 def build(manifest, with_market=True, with_events=True):
