@@ -821,7 +821,8 @@ def counter_pill(name, caption, counter_type, x):
                                          {"type": counter_type, "period": 0.5, "hideWhenZero": True,
                                           "notZero": [call(dot, "SetActive", True)],
                                           "isZero": [call(dot, "SetActive", False)]}]})
-    b["components"].append(portrait_place((0, 1), (0, 1), (pos[0] - LEFT_W, pos[1] - 44), size))
+    # In portrait, a row under the Account button, clear of the tools beside the avatar.
+    b["components"].append(portrait_place((0, 1), (0, 1), (130 + x, pos[1] - 44), size))
     return b
 
 
