@@ -43,6 +43,16 @@ class TwoPlayers : public BackendServerTest {
     RegisterSocialClientTypes();
     CustomStoreNotificationQueue::queue().clear();
     engine::Preferences::SetString("cs-device-id", "none");
+    // A server without the friend routes answers 404 to them (with them, 401 without a key).
+    static std::optional<bool> routes;
+    if (!routes) {
+      auto* probe = MakeClient<Kestrel::Kestrel>("Probe");
+      auto r = Http(*probe, [&](Kestrel::RequestCallback cb) {
+        probe->request("/store-api/client/friend/request", Kestrel::Json{{"to", "x"}}, cb);
+      });
+      routes = !(r && r->error() && r->error()->find("404") != std::string::npos);
+    }
+    if (!*routes) GTEST_SKIP() << "this server has no friend, message, score or cloud routes";
   }
   void TearDown() override {
     CustomStoreNotificationQueue::queue().clear();

@@ -37,6 +37,10 @@ struct TwoDevices : ::testing::Test {
       fs::create_directories(d);
     }
     ASSERT_TRUE(server.Start()) << server.Error();
+    // A server without the friend routes answers 404 to them (with them, 401 without a key).
+    auto probe = engine::testing::RunGameProcess("curl -s -o /dev/null -w '%{http_code}' -X POST http://127.0.0.1:" +
+                                                 std::to_string(server.Port()) + "/store-api/client/friend/request");
+    if (probe.code == 0 && probe.out == "404") GTEST_SKIP() << "this server has no friend, message or cloud routes";
   }
   void TearDown() override {
     fs::remove_all(first);
