@@ -276,6 +276,7 @@ TEST_F(TwoPlayers, CloudSaveFollowsThePlayerToAnEmptyFolder) {
   EXPECT_EQ(DB::Database::Instance()->kestrelProfile->username, a.name);
   std::error_code ec;
   std::filesystem::remove_all(engine::DataFolder::Path(), ec);
+  engine::DataFolder::Set(folder1);  // the tests after this one keep the suite's folder
 }
 
 // The on-screen pieces: B's message counter label and A's friends panel.
