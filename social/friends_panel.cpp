@@ -36,13 +36,12 @@ void FriendsPanel::Tell(const std::string& text) {
 }
 
 void FriendsPanel::OnEnable() {
-  updated_ = true;
+  *updated_ = true;
   auto client = ASS_CUSTOM::Instance();
   if (!client || messageSub_) return;
-  // Deliveries come on the connection's thread: only a flag is raised there. The subscriptions
-  // end before this component goes (OnDisable, OnDestroy).
-  messageSub_ = client->messageCallbacks.Add([flag = &updated_](const ASSMessage&) { flag->store(true); });
-  profileSub_ = client->onProfileUpdate.Add([flag = &updated_](bool) { flag->store(true); });
+  // Deliveries come on the connection's thread: only the shared flag is raised there.
+  messageSub_ = client->messageCallbacks.Add([flag = updated_](const ASSMessage&) { flag->store(true); });
+  profileSub_ = client->onProfileUpdate.Add([flag = updated_](bool) { flag->store(true); });
 }
 
 void FriendsPanel::Unsubscribe() {
@@ -57,7 +56,7 @@ void FriendsPanel::OnDisable() { Unsubscribe(); }
 void FriendsPanel::OnDestroy() { Unsubscribe(); }
 
 void FriendsPanel::Update() {
-  if (updated_.exchange(false)) Render();
+  if (updated_->exchange(false)) Render();
 }
 
 void FriendsPanel::Open() {
@@ -155,7 +154,7 @@ void FriendsPanel::ReadAll() {
     if (m.status != "unread" || m.sender.username == p.username || (!who.empty() && m.sender.username != who)) continue;
     if (client->unreadMessageCount > 0) --client->unreadMessageCount;
     client->ReadMessage(m.sender.username, m.id, [self](bool ok) {
-      if (auto* me = self.get(); me && ok) me->updated_ = true;
+      if (auto* me = self.get(); me && ok) *me->updated_ = true;
     });
   }
 }

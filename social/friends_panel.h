@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -59,7 +60,9 @@ class FriendsPanel : public engine::Component {
   void Tell(const std::string& text);
   void Unsubscribe();
 
-  std::atomic<bool> updated_{true};
+  // Shared with the subscriptions, so a delivery already under way when the panel goes still
+  // writes into live memory.
+  std::shared_ptr<std::atomic<bool>> updated_ = std::make_shared<std::atomic<bool>>(true);
   ASS::MessageCallback::Id messageSub_ = 0;
   ASS::ResultCallback::Id profileSub_ = 0;
 };
