@@ -22,8 +22,8 @@ void ASS_BugReporter::Send() {
   const std::string description = desc.get() ? desc->text() : std::string();
   if (description.size() > 1) {
     const std::string extra =
-        Extra(problemType.get() ? problemType->captionTextValue() : "", location.get() ? location->captionTextValue() : "",
-              engine::Application::PlatformName(), client->game_id,
+        Extra(problemType.get() ? problemType->captionTextValue() : "",
+              location.get() ? location->captionTextValue() : "", engine::Application::PlatformName(), client->game_id,
               client->profile ? client->profile->username : std::string(),
               engine::Application::Identifier() + " " + engine::Application::Version());
     client->ReportBug(description, extra);

@@ -1,7 +1,6 @@
 #include "social/ass_cloud_database_loader.h"
 
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "db/database.h"
@@ -61,8 +60,10 @@ SaveSummary SummarizeSave(const std::string& text, const std::string& outfitVari
           if (!stack.is_object()) continue;
           const std::string type = TypeName(stack.value("type", Json()));
           const double count = stack.contains("count") && stack["count"].is_number() ? stack["count"].get<double>() : 0;
-          if (type == "Coin") s.coins += count;
-          else if (!IsCurrency(type) && count > 0) ++s.items;
+          if (type == "Coin")
+            s.coins += count;
+          else if (!IsCurrency(type) && count > 0)
+            ++s.items;
         }
       if (auto u = contents->find("uniques"); u != contents->end() && u->is_array())
         s.items += static_cast<int>(u->size());
@@ -173,8 +174,8 @@ void ASSCloudDatabaseLoader::OnDownloaded() {
   }
   const std::string text(sys->last_data.begin(), sys->last_data.end());
   const std::int32_t cloudTime = sys->time();
-  const std::int32_t known = ASSCloudDatabaseSource::knownVersion ? ASSCloudDatabaseSource::knownVersion()
-                                                                  : Database::Instance()->version;
+  const std::int32_t known =
+      ASSCloudDatabaseSource::knownVersion ? ASSCloudDatabaseSource::knownVersion() : Database::Instance()->version;
   if (ASSCloudDatabaseSource::VersionOf(text) > known) {
     // Loading it here would drop what that version added, and saving would then overwrite it.
     Tell("Cloud save not loaded", "Your cloud save comes from a newer version of the game. Update the game to use it.");
@@ -239,8 +240,10 @@ void ASSCloudDatabaseLoader::OnDownloaded() {
   if (auto* t = cloudCopyText.get()) t->SetText(cloudText);
   if (auto* t = localCopyText.get()) t->SetText(localText);
   SetPanel(false);
-  if (auto* d = conflictDialog.get()) d->SetActive(true);
-  else Log::Warning("Database ASSCloudDatabaseLoader : no conflict dialog on this screen; call UseCloud or UseLocal");
+  if (auto* d = conflictDialog.get())
+    d->SetActive(true);
+  else
+    Log::Warning("Database ASSCloudDatabaseLoader : no conflict dialog on this screen; call UseCloud or UseLocal");
   onConflict.Invoke();
   Print();
 }

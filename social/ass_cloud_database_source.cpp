@@ -1,7 +1,6 @@
 #include "social/ass_cloud_database_source.h"
 
 #include <charconv>
-
 #include <nlohmann/json.hpp>
 
 #include "db/database.h"
@@ -154,8 +153,9 @@ void ASSCloudDatabaseSource::Upload(std::shared_ptr<std::string> text, int times
       Status = STATE::SAVED;
       Loadable = true;
     } else {
-      Log::Warning("Database ASSCloudDatabaseSource save failed; the local save is kept and the cloud is tried "
-                   "again with the next save");
+      Log::Warning(
+          "Database ASSCloudDatabaseSource save failed; the local save is kept and the cloud is tried "
+          "again with the next save");
       Status = STATE::FAILED2SAVE;
     }
     finish();
@@ -191,15 +191,17 @@ void ASSCloudDatabaseSource::LoadFromServer(ASSCloudServerLoadCallback callback)
     }
     if (++*answered == 2 && callback) callback();
   });
-  core->CloudSaveRead(DatePath(), [this, alive, answered, callback, notFound](bool ok,
-                                                                             const std::vector<std::uint8_t>& d) {
-    if (alive.expired()) return;
-    successOfdateFile = ok;
-    notFoundOfdateFile = !ok && notFound();
-    if (ok) last_data_time = d;
-    else if (notFoundOfdateFile) last_data_time.clear();  // the cloud holds no timestamp (any more)
-    if (++*answered == 2 && callback) callback();
-  });
+  core->CloudSaveRead(DatePath(),
+                      [this, alive, answered, callback, notFound](bool ok, const std::vector<std::uint8_t>& d) {
+                        if (alive.expired()) return;
+                        successOfdateFile = ok;
+                        notFoundOfdateFile = !ok && notFound();
+                        if (ok)
+                          last_data_time = d;
+                        else if (notFoundOfdateFile)
+                          last_data_time.clear();  // the cloud holds no timestamp (any more)
+                        if (++*answered == 2 && callback) callback();
+                      });
 }
 
 std::shared_ptr<Database> ASSCloudDatabaseSource::Load() {

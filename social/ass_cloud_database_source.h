@@ -40,8 +40,8 @@ class ASSCloudDatabaseSource : public DatabaseSources {
   ~ASSCloudDatabaseSource() override;
 
   std::string path;
-  float updateDelay = 5;  // stored, not used
-  bool secure = false;    // not used
+  float updateDelay = 5;                     // stored, not used
+  bool secure = false;                       // not used
   std::vector<std::uint8_t> last_data;       // the last downloaded saved text (UTF-8)
   std::vector<std::uint8_t> last_data_time;  // the last downloaded timestamp text
   bool successOfdataFile = false;

@@ -45,37 +45,39 @@ class CloudTest : public ::testing::Test {
   void SetUp() override {
     Social::RegisterSocialClientTypes();
     static int n = 0;
-    folder_ = std::filesystem::temp_directory_path() / ("cloud_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
+    folder_ = std::filesystem::temp_directory_path() /
+              ("cloud_test_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
     std::filesystem::remove_all(folder_);
     engine::DataFolder::Set(folder_);
     engine::Preferences::Use(std::make_unique<engine::TestPreferences>());
     Database::instance.reset();
     core_ = std::make_shared<NiceMock<Social::testing::FakeCore>>();
     ASSProfileFor("ann");
-    ON_CALL(*core_, CloudSaveRead(_, _)).WillByDefault([this](const std::string& name, Social::ASS::CloadSaveReadCallback cb) {
-      if (cloud_.down) {
-        cloud_.lastError = "Couldn't connect to server";
-        return cb(false, {});
-      }
-      auto it = cloud_.files.find(name);
-      if (it == cloud_.files.end()) {
-        cloud_.lastError = "HTTP/1.1 404 Not Found";
-        return cb(false, B("{\"error\":\"not found\"}"));
-      }
-      cloud_.lastError.reset();
-      cb(true, it->second);
-    });
-    ON_CALL(*core_, CloudSave(_, _, _)).WillByDefault([this](const Bytes& data, const std::string& name,
-                                                             Social::ASS::ResultCallback cb) {
-      if (cloud_.down) {
-        cloud_.lastError = "Couldn't connect to server";
-        return cb(false);
-      }
-      ++cloud_.uploads;
-      cloud_.files[name] = data;
-      cloud_.lastError.reset();
-      cb(true);
-    });
+    ON_CALL(*core_, CloudSaveRead(_, _))
+        .WillByDefault([this](const std::string& name, Social::ASS::CloadSaveReadCallback cb) {
+          if (cloud_.down) {
+            cloud_.lastError = "Couldn't connect to server";
+            return cb(false, {});
+          }
+          auto it = cloud_.files.find(name);
+          if (it == cloud_.files.end()) {
+            cloud_.lastError = "HTTP/1.1 404 Not Found";
+            return cb(false, B("{\"error\":\"not found\"}"));
+          }
+          cloud_.lastError.reset();
+          cb(true, it->second);
+        });
+    ON_CALL(*core_, CloudSave(_, _, _))
+        .WillByDefault([this](const Bytes& data, const std::string& name, Social::ASS::ResultCallback cb) {
+          if (cloud_.down) {
+            cloud_.lastError = "Couldn't connect to server";
+            return cb(false);
+          }
+          ++cloud_.uploads;
+          cloud_.files[name] = data;
+          cloud_.lastError.reset();
+          cb(true);
+        });
     cloudSource_ = std::make_shared<ASSCloudDatabaseSource>("/save.json", 5);
     cloudSource_->client = [this] { return std::static_pointer_cast<Social::IASSCORE>(core_); };
     cloudSource_->lastCloudError = [this] { return cloud_.lastError; };
@@ -294,8 +296,10 @@ TEST_F(CloudTest, BothChangedAsksAndEitherChoiceKeepsTheOtherAsBackup) {
     Database::Save();
     EXPECT_FLOAT_EQ(Database::FromSavedForm(S(cloud_.files.at("/save.json")))->Volume, 0.625f);
 
-    if (chooseCloud) loader->UseCloud();
-    else loader->UseLocal();
+    if (chooseCloud)
+      loader->UseCloud();
+    else
+      loader->UseLocal();
     EXPECT_FALSE(loader->conflictPending());
     EXPECT_FALSE(dialog_->activeSelf());
     ASSERT_FALSE(loader->lastBackup.empty());
@@ -321,8 +325,8 @@ TEST_F(CloudTest, ChoiceWithoutConflictChangesNothing) {
 }
 
 TEST_F(CloudTest, DamagedCloudCopyIsKeptAsideAndLocalStays) {
-  for (const std::string& bad : {std::string("{\"Volume\":0.5,\"Lang"), std::string("not json at all"),
-                                 std::string("[1,2,3]")}) {
+  for (const std::string& bad :
+       {std::string("{\"Volume\":0.5,\"Lang"), std::string("not json at all"), std::string("[1,2,3]")}) {
     SCOPED_TRACE(bad);
     cloud_.files["/save.json"] = B(bad);
     cloud_.files["/save.jsondate"] = B("7000");

@@ -82,11 +82,14 @@ void ASS_CUSTOM::FriendRemoveBlock(const std::string& username, ASS::ResultCallb
 
 void ASS_CUSTOM::SendMessage(const std::string& username, const std::string& message, ASS::ResultCallback callback) {
   std::string why;
-  if (!UsableName(username)) why = "\"" + username + "\" is no username";
-  else if (message.empty()) why = "the message is empty";
+  if (!UsableName(username))
+    why = "\"" + username + "\" is no username";
+  else if (message.empty())
+    why = "the message is empty";
   else if (message.size() > kMaxMessageBytes)
     why = "the message is " + std::to_string(message.size()) + " bytes, more than " + std::to_string(kMaxMessageBytes);
-  else if (HasControl(message)) why = "the message holds control characters";
+  else if (HasControl(message))
+    why = "the message holds control characters";
   if (!why.empty()) {
     engine::Log::Warning("CustomStore/ SendMessage to " + username + " : " + why + "; not sent");
     if (!callback.empty()) callback(false);

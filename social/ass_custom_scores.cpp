@@ -95,7 +95,8 @@ void ASS_CUSTOM::LoadScoreboards(ASS::ScoreboardsCallback callback) {
                [this, callback](const KestrelRequest& req) {
                  std::vector<ASSScoreboard> boards;
                  auto reply = req.error() ? std::nullopt : ReplyObject(req);
-                 if (!reply) LogNoJson("scoreboards", req);
+                 if (!reply)
+                   LogNoJson("scoreboards", req);
                  else
                    for (auto it = reply->begin(); it != reply->end(); ++it)
                      if (it->is_object()) boards.push_back(ReadScoreboard(*it, SignedInUsername(), 1));
@@ -110,8 +111,10 @@ void ASS_CUSTOM::LoadScoreboard(const std::string& scoreboard_id, ASS::Scoreboar
                [this, callback, page](const KestrelRequest& req) {
                  auto reply = req.error() ? std::nullopt : ReplyObject(req);
                  ASSScoreboard board;
-                 if (!reply) LogNoJson("scoreboard", req);
-                 else board = ReadScoreboard(*reply, SignedInUsername(), page * 10 + 1);
+                 if (!reply)
+                   LogNoJson("scoreboard", req);
+                 else
+                   board = ReadScoreboard(*reply, SignedInUsername(), page * 10 + 1);
                  if (!callback.empty()) callback(board);
                });
 }

@@ -13,14 +13,14 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "social/ass_cloud_database_loader.h"
 #include "social/ass_cloud_database_source.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/custom_store_counters.h"
 #include "social/friends_panel.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/text.h"
 #include "social/ui/custom_store_notification_queue.h"
 
 namespace Loom::Social {
@@ -129,7 +129,10 @@ TEST_F(TwoPlayers, BefriendMessageLiveAndBlock) {
                              [](const auto& e) { return e.iconURL == "message"; });
   ASSERT_NE(banner, CustomStoreNotificationQueue::queue().end());
   EXPECT_EQ(banner->buttonText, "Read");
-  EXPECT_EQ(banner->description, "see my new \xE2\x80\xB9" "b\xE2\x80\xBA" "dress\xE2\x80\xB9/b\xE2\x80\xBA");
+  EXPECT_EQ(banner->description,
+            "see my new \xE2\x80\xB9"
+            "b\xE2\x80\xBA"
+            "dress\xE2\x80\xB9/b\xE2\x80\xBA");
   auto mine = b.c->LastMessage();
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->sender.username, a.name);
@@ -179,7 +182,8 @@ TEST_F(TwoPlayers, ScoresAppearInOrderAndAnAchievementCountsOnce) {
   EXPECT_EQ(Result([&](auto cb) { b.c->SendScore("style", 80, cb); }), true);
 
   std::optional<ASSScoreboard> board;
-  a.c->LoadScoreboard("style", [&](const ASSScoreboard& s) { board = s; }, 0);
+  a.c->LoadScoreboard(
+      "style", [&](const ASSScoreboard& s) { board = s; }, 0);
   ASSERT_TRUE(env->TickUntil([&] { return board.has_value(); }));
   EXPECT_EQ(board->id, "style");
   int rankA = 0, rankB = 0, last = 0;
@@ -232,7 +236,8 @@ TEST_F(TwoPlayers, ScoresAppearInOrderAndAnAchievementCountsOnce) {
 
   // Unknown board: the callback still comes, with an empty board.
   std::optional<ASSScoreboard> none;
-  a.c->LoadScoreboard("no_such_board", [&](const ASSScoreboard& s) { none = s; }, 0);
+  a.c->LoadScoreboard(
+      "no_such_board", [&](const ASSScoreboard& s) { none = s; }, 0);
   ASSERT_TRUE(env->TickUntil([&] { return none.has_value(); }));
   EXPECT_TRUE(none->id.empty());
 }
@@ -317,7 +322,8 @@ TEST_F(TwoPlayers, CounterAndFriendsPanelFollowTheLiveData) {
   panel->Send();
   ASSERT_TRUE(env->TickUntil([&] { return b.c->unreadMessageCount.load() == 1; }));
   ASSERT_TRUE(env->TickUntil([&] { return panel->message->text().empty(); })) << "a sent message leaves the field";
-  ASSERT_TRUE(env->TickUntil([&] { return panel->conversation->text().find("hi from the panel") != std::string::npos; }));
+  ASSERT_TRUE(
+      env->TickUntil([&] { return panel->conversation->text().find("hi from the panel") != std::string::npos; }));
 
   // A refused message stays in the field for the player to fix.
   panel->message->SetText(std::string("ring\x07"));

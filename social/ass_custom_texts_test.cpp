@@ -6,8 +6,8 @@
 #include "engine/core/scene.h"
 #include "social/ass_bug_reporter.h"
 #include "social/ass_custom.h"
-#include "social/custom_store_notifications_renderer.h"
 #include "social/client_register_types.h"
+#include "social/custom_store_notifications_renderer.h"
 
 namespace Loom::Social {
 namespace {
@@ -79,8 +79,8 @@ TEST_F(TextsTest, MessagePlainTextOrAchievementName) {
   // Other JSON messages have no text of their own.
   EXPECT_EQ(R::Message2String(Note("q", "friend", R"({"friend":"bob"})")), "");
   // The achievement's name needs the list: empty first, then its name.
-  client_->lastAchievementList = MakeList(std::vector<ASSAchievement>{{"ach_a", "First look", "", "10", true},
-                                                                      {"ach_b", "Full closet", "", "50", false}});
+  client_->lastAchievementList = MakeList(
+      std::vector<ASSAchievement>{{"ach_a", "First look", "", "10", true}, {"ach_b", "Full closet", "", "50", false}});
   R::needUpdate = true;
   EXPECT_EQ(R::Message2String(Note("r", "achievement", R"({"achievement":"ach_b","game":"dress-game"})")),
             "Full closet");

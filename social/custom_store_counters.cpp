@@ -27,8 +27,10 @@ void CustomStoreCounter::Set() {
   if (!client) return;
   const std::int32_t n = Count(*client);
   if (t) t->SetText(n == 0 && hideWhenZero ? std::string() : std::to_string(n));
-  if (n != 0) notZero.Invoke();
-  else isZero.Invoke();
+  if (n != 0)
+    notZero.Invoke();
+  else
+    isZero.Invoke();
 }
 
 std::int32_t CustomStoreMessageCounter::Count(const ASS_CUSTOM& c) const { return c.unreadMessageCount.load(); }

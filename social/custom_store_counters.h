@@ -33,7 +33,10 @@ class CustomStoreCounter : public engine::Component {
 
  protected:
   // The count this counter shows.
-  virtual std::int32_t Count(const ASS_CUSTOM& client) const { (void)client; return 0; }
+  virtual std::int32_t Count(const ASS_CUSTOM& client) const {
+    (void)client;
+    return 0;
+  }
   template <class T>
   static void ReflectCounter(engine::TypeBuilder<T>& t) {
     t.Field("isZero", &T::isZero)

@@ -5,7 +5,6 @@
 // the first device, found on a second, new one, and when both devices changed, the player
 // chooses in the dialog and the other copy is kept as a backup file.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,9 +48,9 @@ struct TwoDevices : ::testing::Test {
 
   std::string Run(const fs::path& data, const std::string& script) {
     auto run = engine::testing::RunGameProcess(
-        std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY + " --headless --scene dressup --backend http://127.0.0.1:" +
-        std::to_string(server.Port()) + " --script " DRESSUP_SOURCE_DIR "/social/testdata/" + script + " --data " +
-        data.string());
+        std::string("SDL_VIDEODRIVER=offscreen ") + DRESSUP_BINARY +
+        " --headless --scene dressup --backend http://127.0.0.1:" + std::to_string(server.Port()) +
+        " --script " DRESSUP_SOURCE_DIR "/social/testdata/" + script + " --data " + data.string());
     EXPECT_EQ(run.code, 0) << script << ":\n" << run.out.substr(run.out.size() > 6000 ? run.out.size() - 6000 : 0);
     EXPECT_EQ(run.out.find("[exception]"), std::string::npos) << script;
     return run.out;

@@ -121,11 +121,15 @@ void FriendsPanel::Relation(const char* done, const char* failed,
   });
 }
 
-void FriendsPanel::AddFriend() { Relation("Friend request sent", "User not found or already sent request", &IASSCORE::FriendRequest); }
+void FriendsPanel::AddFriend() {
+  Relation("Friend request sent", "User not found or already sent request", &IASSCORE::FriendRequest);
+}
 void FriendsPanel::Accept() { Relation("Friend added", "No friend request from this user", &IASSCORE::FriendAccept); }
 void FriendsPanel::Remove() { Relation("Friend removed", "Could not remove this friend", &IASSCORE::FriendRemove); }
 void FriendsPanel::Block() { Relation("User blocked", "Could not block this user", &IASSCORE::FriendBlock); }
-void FriendsPanel::Unblock() { Relation("User unblocked", "Could not unblock this user", &IASSCORE::FriendRemoveBlock); }
+void FriendsPanel::Unblock() {
+  Relation("User unblocked", "Could not unblock this user", &IASSCORE::FriendRemoveBlock);
+}
 
 void FriendsPanel::Send() {
   auto client = ASS_CUSTOM::Instance();

@@ -55,8 +55,7 @@ class FriendsPanel : public engine::Component {
 
  private:
   std::string Who() const;
-  void Relation(const char* done, const char* failed,
-                void (IASSCORE::*op)(const std::string&, ASS::ResultCallback));
+  void Relation(const char* done, const char* failed, void (IASSCORE::*op)(const std::string&, ASS::ResultCallback));
   void Tell(const std::string& text);
   void Unsubscribe();
 
