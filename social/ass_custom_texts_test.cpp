@@ -8,6 +8,7 @@
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/custom_store_notifications_renderer.h"
+#include "social/ui/custom_store_notification_queue.h"
 
 namespace Loom::Social {
 namespace {
@@ -22,6 +23,7 @@ class TextsTest : public ::testing::Test {
     auto* o = engine::GameObject::Create("Client", nullptr);
     client_ = o->AddComponent<ASS_CUSTOM>();
     client_->autoInit = false;
+    scene_.Tick(1.0 / 60);  // its first frame: from now on this is its main thread
     ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(client_));
     ASSUser::Username2Name.Set("bob", "Bobby");
     R::needUpdate = false;
@@ -85,6 +87,56 @@ TEST_F(TextsTest, MessagePlainTextOrAchievementName) {
   EXPECT_EQ(R::Message2String(Note("r", "achievement", R"({"achievement":"ach_b","game":"dress-game"})")),
             "Full closet");
   EXPECT_FALSE(R::needUpdate);
+}
+
+TEST_F(TextsTest, MessageBannersOnlyForUnreadMessagesWhileWanted) {
+  struct Case {
+    const char* what;
+    std::string status;
+    bool wanted;
+    bool banner;
+  } cases[] = {
+      {"unread", "unread", true, true}, {"already read", "read", true, false}, {"banners off", "unread", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CustomStoreNotificationQueue::queue().clear();
+    client_->show_message_notifications = c.wanted;
+    ASSMessage m;
+    m.sender = ASSUser("bob");
+    m.receiver = ASSUser("me");
+    m.id = "m1";
+    m.message = "<i>hi</i>";
+    m.status = c.status;
+    client_->ShowMessageToast(m);
+    ASSERT_EQ(CustomStoreNotificationQueue::queue().size(), c.banner ? 1u : 0u);
+    if (!c.banner) continue;
+    const auto& b = CustomStoreNotificationQueue::queue().front();
+    EXPECT_EQ(b.title, "Bobby");
+    EXPECT_EQ(b.description, "\xE2\x80\xB9i\xE2\x80\xBAhi\xE2\x80\xB9/i\xE2\x80\xBA") << "markup shown, not applied";
+    EXPECT_EQ(b.buttonText, "Read");
+    EXPECT_EQ(b.iconURL, "message");
+  }
+  CustomStoreNotificationQueue::queue().clear();
+}
+
+TEST_F(TextsTest, NotificationBannersCarryTheirTexts) {
+  CustomStoreNotificationQueue::queue().clear();
+  ASSNotification n = Note("f1", "friend_request", R"({"friend":"bob"})", Json{{"friend", "bob"}});
+  client_->ShowNotificationToast(n);
+  ASSERT_EQ(CustomStoreNotificationQueue::queue().size(), 1u);
+  const auto& b = CustomStoreNotificationQueue::queue().front();
+  EXPECT_EQ(b.title, "Friend request from : Bobby");
+  EXPECT_EQ(b.description, "");
+  EXPECT_EQ(b.buttonText, "Show");
+  EXPECT_EQ(b.iconURL, "users/bob/profile.png");
+  // Read ones, and all while banners are off, raise none.
+  n.status = "read";
+  client_->ShowNotificationToast(n);
+  n.status = "unread";
+  client_->show_notifications = false;
+  client_->ShowNotificationToast(n);
+  EXPECT_EQ(CustomStoreNotificationQueue::queue().size(), 1u);
+  CustomStoreNotificationQueue::queue().clear();
 }
 
 TEST(ScoreboardReply, RanksYouAndThePageEntries) {
