@@ -227,10 +227,14 @@ TEST_F(TwoPlayers, ScoresAppearInOrderAndAnAchievementCountsOnce) {
   for (const auto& x : **list) open += x.open;
   EXPECT_EQ(open, 1);
   EXPECT_TRUE(a.c->lastAchievementList);
-  env->TickFor(300ms);
-  int achievementNotes = 0;
-  for (const auto& n : *a.c->GetProfile().notifications) achievementNotes += n.type == "achievement";
-  EXPECT_EQ(achievementNotes, 1);
+  auto achievementNotes = [&] {
+    int n = 0;
+    for (const auto& x : *a.c->GetProfile().notifications) n += x.type == "achievement";
+    return n;
+  };
+  ASSERT_TRUE(env->TickUntil([&] { return achievementNotes() >= 1; }));
+  env->TickFor(300ms);  // a second one, if the server made it, would be here by now
+  EXPECT_EQ(achievementNotes(), 1);
   // B sees that A opened it; B has not.
   std::optional<ASSList<ASSAchievement>> theirs;
   b.c->LoadAchievements([&](const ASSList<ASSAchievement>& l) { theirs = l; }, a.name);
