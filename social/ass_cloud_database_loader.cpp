@@ -212,6 +212,13 @@ void ASSCloudDatabaseLoader::OnDownloaded() {
   const std::int32_t local = LocalTime();
   const bool cloudChanged = cloudTime == 0 || cloudTime != synced;
   const bool localChanged = local > 0 && local != synced;
+  if (!cloudChanged && !localChanged) {
+    // Both copies are the one of the last sync: nothing to replace (and nothing to reload).
+    onServerlessLoad.Invoke();
+    SetPanel(false);
+    Print();
+    return;
+  }
   if (!localChanged) {
     Adopt();
     return;
@@ -267,10 +274,17 @@ bool ASSCloudDatabaseLoader::Adopt() {
     Print();
     return false;
   }
-  sys->AcceptCloudCopy();
   if (auto client = Social::ASS_CUSTOM::Instance()) client->SaveProfileToDB();
-  // The adopted copy is saved locally at once, so this device's copy and the cloud's agree.
-  Database::Save();
+  // The adopted copy is written to this device's sources at once, under the cloud's timestamp,
+  // so both copies are the synced one. Not through Database::Save: its beforeSave would first
+  // write what the screen still shows (the replaced copy's outfit) into the adopted state.
+  const std::int32_t cloudTime = sys->time();
+  const std::int32_t stamp = cloudTime > 0 ? cloudTime : Database::Timestamp();
+  for (const auto& s : Database::sources())
+    if (s && s.get() != sys && s->Enabled && s->Saveble && s->Status != DatabaseSources::STATE::SAVING)
+      s->Save(*Database::Instance(), stamp);
+  sys->SetSyncedTime(stamp);
+  // The scene's list typically reloads the screen, so everything shows the adopted state.
   onServerLoad.Invoke();
   SetPanel(false);
   Print();

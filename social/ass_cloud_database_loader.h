@@ -4,8 +4,10 @@
 // Load() downloads the cloud text and timestamp into the cloud source, then:
 //   - no cloud save yet ("404"): onServerlessLoad; the local save reaches the cloud later;
 //   - download failed: onFail (the loading panel stays; the designer's list decides);
-//   - only the cloud copy changed since this device's last sync (or there is no local save):
-//     the cloud copy becomes the live database, is saved locally at once, then onServerLoad;
+//   - neither changed since this device's last sync: nothing happens (onServerlessLoad);
+//   - only the cloud copy changed (or there is no local save): the cloud copy becomes the live
+//     database and is written to the local sources under its own timestamp, then onServerLoad
+//     (which should reload the screen: scene objects still show the replaced state);
 //   - only the local copy changed: it stays and reaches the cloud with the next save
 //     (onServerlessLoad) - a newer local copy is never replaced by an older cloud one;
 //   - both changed: the conflict dialog shows each copy's date and a summary (coins, items

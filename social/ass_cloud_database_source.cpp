@@ -50,6 +50,12 @@ ASSCloudDatabaseSource::~ASSCloudDatabaseSource() {
   if (instance == this) instance = nullptr;
 }
 
+void ASSCloudDatabaseSource::ClientGone() {
+  *alive_ = false;
+  alive_ = std::make_shared<bool>(true);
+  if (Status == STATE::SAVING) Status = STATE::FAILED2SAVE;
+}
+
 std::shared_ptr<Social::IASSCORE> ASSCloudDatabaseSource::Client() const { return client ? client() : nullptr; }
 
 int ASSCloudDatabaseSource::time() {

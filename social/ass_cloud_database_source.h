@@ -82,6 +82,10 @@ class ASSCloudDatabaseSource : public DatabaseSources {
 
   std::string DatePath() const { return path + "date"; }
 
+  // The social client is going away: its requests will never answer, so an upload under way
+  // ends as FAILED2SAVE now (the next save tries again) and late answers are ignored.
+  void ClientGone();
+
  private:
   std::shared_ptr<Social::IASSCORE> Client() const;
   std::string SyncKey() const;

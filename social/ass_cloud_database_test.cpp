@@ -175,6 +175,20 @@ TEST_F(CloudTest, ServerDownKeepsTheLocalSaveAndTriesAgainLater) {
   EXPECT_FLOAT_EQ(Database::FromSavedForm(S(cloud_.files.at("/save.json")))->Volume, 0.25f);
 }
 
+TEST_F(CloudTest, AClientThatGoesAwayMidSaveLeavesNoSaveWaitingForever) {
+  Social::ASS::CloadSaveReadCallback held;
+  ON_CALL(*core_, CloudSaveRead(_, _)).WillByDefault([&](const std::string&, Social::ASS::CloadSaveReadCallback cb) {
+    held = cb;  // the connection drops: no answer comes
+  });
+  Database::Save();
+  ASSERT_EQ(cloudSource_->Status, STATE::SAVING);
+  cloudSource_->ClientGone();
+  EXPECT_EQ(cloudSource_->Status, STATE::FAILED2SAVE);
+  held(true, B("1"));  // a late answer changes nothing
+  EXPECT_EQ(cloudSource_->Status, STATE::FAILED2SAVE);
+  EXPECT_EQ(cloud_.uploads, 0);
+}
+
 TEST_F(CloudTest, SaveDoesNotReplaceACloudCopyFromAnotherDevice) {
   PutCloud(SavedText(0.75f), 1000);  // another device saved; this one never synced
   Database::Save();
@@ -248,15 +262,32 @@ TEST_F(CloudTest, LoaderWithoutCloudSaveKeepsLocal) {
 
 TEST_F(CloudTest, LoaderRestoresCloudOnAnEmptyDevice) {
   PutCloud(SavedText(0.625f), 5000);
+  int beforeSaves = 0;
+  const auto id = Database::beforeSave.Add([&] { ++beforeSaves; });
   auto* loader = MakeLoader();
   loader->Load();
+  Database::beforeSave.Remove(id);
   EXPECT_EQ(serverLoads_, 1);
+  EXPECT_EQ(beforeSaves, 0) << "what the screen showed cannot creep into the adopted state";
   EXPECT_FLOAT_EQ(Database::Instance()->Volume, 0.625f);
-  // Saved here at once, and uploads go on from now on.
+  // Saved here at once under the cloud's timestamp: both copies are the synced one, and the
+  // cloud is not written again.
   auto local = Database::FromSavedForm(*engine::Files::ReadAllText(folder_ / "database.json"));
   EXPECT_FLOAT_EQ(local->Volume, 0.625f);
-  EXPECT_EQ(cloudSource_->Status, STATE::SAVED);
+  EXPECT_EQ(std::stoi(*engine::Files::ReadAllText(folder_ / "database.jsondate")), 5000);
+  EXPECT_EQ(cloudSource_->SyncedTime(), 5000);
+  EXPECT_EQ(cloud_.uploads, 0);
   EXPECT_FALSE(loader->conflictPending());
+  // A second pass finds both copies in sync and replaces nothing.
+  Database::Instance()->Volume = 0.7f;  // unsaved live change
+  loader->Load();
+  EXPECT_EQ(serverLoads_, 1);
+  EXPECT_EQ(serverless_, 1);
+  EXPECT_FLOAT_EQ(Database::Instance()->Volume, 0.7f);
+  // Later saves upload again.
+  Database::Save();
+  EXPECT_EQ(cloudSource_->Status, STATE::SAVED);
+  EXPECT_FLOAT_EQ(Database::FromSavedForm(S(cloud_.files.at("/save.json")))->Volume, 0.7f);
 }
 
 TEST_F(CloudTest, LoaderKeepsANewerLocalCopy) {

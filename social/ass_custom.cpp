@@ -13,6 +13,7 @@
 #include "engine/platform/preferences.h"
 #include "events/game_manager.h"
 #include "lang/dil.h"
+#include "social/ass_cloud_database_source.h"
 #include "social/ass_reply.h"
 #include "social/ui/custom_store_notification_viewer.h"
 #include "social/ui/custom_store_text_view.h"
@@ -98,7 +99,11 @@ void ASS_CUSTOM::OnEnable() {
 void ASS_CUSTOM::OnDestroy() {
   // Nothing may reach a destroyed client: not the game through ASS::core, not a name request
   // from another thread, not the log hook.
-  if (ASS::core && ASS::core.get() == static_cast<IASSCORE*>(this)) ASS::core.reset();
+  if (ASS::core && ASS::core.get() == static_cast<IASSCORE*>(this)) {
+    ASS::core.reset();
+    // Its cloud requests die with it; the cloud save must not wait for them.
+    if (auto* cloud = DB::ASSCloudDatabaseSource::instance) cloud->ClientGone();
+  }
   if (nameRequestId_) ASSUser::nameRequestListener.Remove(nameRequestId_);
   nameRequestId_ = 0;
   if (logHooked_) engine::Log::Unsubscribe(logHook_);

@@ -908,7 +908,9 @@ def cloud_save_dialog():
                                                      raycastTarget=False)]},
                                 copy("Cloud", -112, "UseCloud", "Use cloud save"),
                                 copy("Local", 112, "UseLocal", "Keep this device")]}]}
+    # An adopted cloud copy replaces the whole state: the screen is built again from it.
     loader = {"type": CLOUD_TYPE, "loadOnSignIn": True, "conflictDialog": {"object": me + "/Dialog"},
+              "onServerLoad": [call("Systems", "LoadScene", "dressup", component="SceneSwitch")],
               "cloudCopyText": {"component": me + "/Dialog/Face/Cloud/Text", "type": "Text"},
               "localCopyText": {"component": me + "/Dialog/Face/Local/Text", "type": "Text"}}
     return {"name": "CloudSave", "transform": rect((0, 0), (1, 1)), "components": [loader], "children": [dialog]}
