@@ -130,9 +130,13 @@ TEST_F(TwoPlayers, BefriendMessageLiveAndBlock) {
   EXPECT_TRUE(env->TickUntil([&] { return ok.has_value(); }));
   EXPECT_EQ(ok, true);
   EXPECT_EQ(a.c->unreadMessageCount.load(), 0) << "the sender's own message is not unread for the sender";
-  auto banner = std::find_if(CustomStoreNotificationQueue::queue().begin(), CustomStoreNotificationQueue::queue().end(),
-                             [](const auto& e) { return e.iconURL == "message"; });
-  ASSERT_NE(banner, CustomStoreNotificationQueue::queue().end());
+  // The banner is raised on the main thread, at the frame after the delivery.
+  auto messageBanner = [] {
+    return std::find_if(CustomStoreNotificationQueue::queue().begin(), CustomStoreNotificationQueue::queue().end(),
+                        [](const auto& e) { return e.iconURL == "message"; });
+  };
+  ASSERT_TRUE(env->TickUntil([&] { return messageBanner() != CustomStoreNotificationQueue::queue().end(); }));
+  auto banner = messageBanner();
   EXPECT_EQ(banner->buttonText, "Read");
   EXPECT_EQ(banner->description,
             "see my new \xE2\x80\xB9"
@@ -319,13 +323,14 @@ TEST_F(TwoPlayers, CounterAndFriendsPanelFollowTheLiveData) {
   panel->requestsList = textOf("Requests");
   panel->conversation = textOf("Conversation");
   panel->info = textOf("Info");
+  // The panel follows the published client: A.
+  ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(a.c));
   panelObj->SetActive(true);
 
   // Both players live in this one process: the panel and the counter use the published
   // client, A first, then B.
   panel->username->SetText(b.name);
   panel->message->SetText("hi from the panel");
-  ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(a.c));
   panel->AddFriend();
   ASSERT_TRUE(env->TickUntil([&] { return b.c->friendRequestCount.load() == 1; }));
   panel->Send();
