@@ -809,7 +809,8 @@ def friends_call(method):
 
 def counter_pill(name, caption, counter_type, x):
     """A caption with its count beside it; the count's label hides at zero."""
-    pos, size = (LEFT_W + 320 + x, -20), (76, 36)
+    # A row under the Account button (Publish sits beside it), in portrait too.
+    pos, size = (LEFT_W + 130 + x, -62), (76, 36)
     b = label_button(name, caption, (0, 1), pos, size, [friends_call("Open")], "#E6F0FBFF")
     b["children"][0]["transform"] = rect((0, 0), (1, 1), (-11, 0), (-26, 0))
     b["children"][0]["components"][0]["fontSize"] = 13
@@ -821,8 +822,7 @@ def counter_pill(name, caption, counter_type, x):
                                          {"type": counter_type, "period": 0.5, "hideWhenZero": True,
                                           "notZero": [call(dot, "SetActive", True)],
                                           "isZero": [call(dot, "SetActive", False)]}]})
-    # In portrait, a row under the Account button, clear of the tools beside the avatar.
-    b["components"].append(portrait_place((0, 1), (0, 1), (130 + x, pos[1] - 44), size))
+    b["components"].append(portrait_place((0, 1), (0, 1), (130 + x, pos[1]), size))
     return b
 
 
