@@ -810,14 +810,14 @@ def friends_call(method):
 def counter_pill(name, caption, counter_type, x):
     """A caption with its count beside it; the count's label hides at zero."""
     # A row under the Account button (Publish sits beside it), in portrait too.
-    pos, size = (LEFT_W + 130 + x, -62), (76, 36)
+    pos, size = (LEFT_W + 130 + x, -51), (76, 26)
     b = label_button(name, caption, (0, 1), pos, size, [friends_call("Open")], "#E6F0FBFF")
     b["children"][0]["transform"] = rect((0, 0), (1, 1), (-11, 0), (-26, 0))
     b["children"][0]["components"][0]["fontSize"] = 13
     dot = "/Canvas/%s/Dot" % name
     b["children"].append({"name": "Dot", "active": False, "transform": rect((1, 1), (1, 1), (-4, -4), (10, 10)),
                           "components": [image("#E8454FFF", raycast=False)]})
-    b["children"].append({"name": "Count", "transform": rect((1, 0.5), (1, 0.5), (-12, 0), (24, 28)),
+    b["children"].append({"name": "Count", "transform": rect((1, 0.5), (1, 0.5), (-12, 0), (24, 24)),
                           "components": [dict(text("", 17, "#C0305AFF"), raycastTarget=False), DIL_IGNORE,
                                          {"type": counter_type, "period": 0.5, "hideWhenZero": True,
                                           "notZero": [call(dot, "SetActive", True)],
