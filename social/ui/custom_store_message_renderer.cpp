@@ -211,7 +211,10 @@ void CustomStoreMessageRenderer::ReadAll() {
   auto client = ASS_CUSTOM::Instance();
   if (!client) return;
   engine::Handle<CustomStoreMessageRenderer> self(this);
-  for (const ASSMessage& m : *client->GetProfile().messages)
+  // Held here: each MarkRead swaps the client's list for a new one, which would free the list
+  // this loop walks if only the client kept it.
+  const auto messages = client->GetProfile().messages;
+  for (const ASSMessage& m : *messages)
     MarkRead(m, [self](bool ok) {
       if (ok)
         if (auto* s = self.get()) s->Render();
