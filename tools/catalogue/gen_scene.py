@@ -635,10 +635,11 @@ def account_call(method, arg=None):
 
 
 def account_button():
-    """Top of the avatar area, beside the connection indicator (in portrait too)."""
-    pos, size = (LEFT_W + 210, -20), (130, 36)
+    """Top of the avatar area, beside the connection indicator (in portrait too); the first of the
+    top row's three buttons (Account, Social, Publish), narrower in portrait's narrow area."""
+    pos, size = (LEFT_W + 194, -20), (120, 36)
     b = label_button("AccountButton", "Account", (0, 1), pos, size, [account_call("Open")], "#FDE7B0FF")
-    b["components"].append(portrait_place((0, 1), (0, 1), (pos[0] - LEFT_W, pos[1]), size))
+    b["components"].append(portrait_place((0, 1), (0, 1), (137, pos[1]), (106, size[1])))
     return b
 
 
@@ -810,7 +811,7 @@ def friends_call(method):
 def counter_pill(name, caption, counter_type, x):
     """A caption with its count beside it; the count's label hides at zero."""
     # A row under the Account button (Publish sits beside it), in portrait too.
-    pos, size = (LEFT_W + 130 + x, -51), (76, 26)
+    pos, size = (LEFT_W + 140 + x * 1.25, -51), (96, 26)
     b = label_button(name, caption, (0, 1), pos, size, [friends_call("Open")], "#E6F0FBFF")
     b["children"][0]["transform"] = rect((0, 0), (1, 1), (-11, 0), (-26, 0))
     b["children"][0]["components"][0]["fontSize"] = 13
@@ -1106,7 +1107,7 @@ def daily_reward():
                            [call(card, "SetActive", False), call("Systems", "SaveDatabase", component="GameManager"),
                             call("/Sounds/Rewards", "Play", component="AudioSource")],
                            "#C9F2D6FF")
-    view = {"name": "DailyReward", "active": False, "transform": rect((0, 1), (1, 1), (0, -160), (-24, 212)),
+    view = {"name": "DailyReward", "active": False, "transform": rect((0, 1), (1, 1), (0, -186), (-24, 212)),
             "components": [image("#B98AB0FF")],
             "children": [{"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)),
                           "components": [image("#FFFFFFFF")]},
@@ -1232,12 +1233,12 @@ def publish_ui(scene):
     objects = scene["objects"]
     canvas = next(o for o in objects if o["name"] == "Canvas")
     objects.insert(objects.index(canvas), {"name": "Design", "components": [{"type": "Loom.Sharing.GirlServerManager"}]})
-    pos, size = (-RIGHT_W - 80, -20), (130, 36)
+    pos, size = (-RIGHT_W - 70, -20), (120, 36)
     b = label_button("Publish", "Publish", (1, 1), pos, size,
                      [call("/Canvas/Publish", "Publish", component="Loom.Sharing.PublishButton")], "#C9F2D6FF")
     b["components"] += [{"type": "Loom.Sharing.PublishButton",
                          "server": {"component": "Design", "type": "Loom.Sharing.GirlServerManager"}},
-                        portrait_place((1, 1), (1, 1), pos, size)]
+                        portrait_place((1, 1), (1, 1), (-359, pos[1]), (106, size[1]))]
     kids = canvas["children"]
     at = next((i for i, c in enumerate(kids) if c["name"] == "AccountButton"), len(kids))
     kids.insert(at + 1, b)

@@ -289,13 +289,13 @@ def social_panel():
 
 
 def social_button(left_w, portrait_place):
-    pos, size = (left_w + 350, -20), (130, 36)
+    pos, size = (left_w + 322, -20), (120, 36)
     return {"name": "SocialButton", "transform": rect((0, 1), (0, 1), pos, size),
             "components": [image("#FDE7B0FF"),
                            {"type": "Button", "onClick": [{"target": {"object": ROOT}, "method": "SetActive", "arg": True},
                                                           {"target": {"object": ROOT + "/Screens/Mailbox"},
                                                            "method": "SetActive", "arg": True}]},
-                           portrait_place((0, 1), (0, 1), (pos[0] - left_w, pos[1]), size)],
+                           portrait_place((0, 1), (0, 1), (249, pos[1]), (106, size[1]))],
             "children": [node("Text", fill(8), text("Social", 20))]}
 
 
