@@ -232,8 +232,18 @@ def profile():
         label("User", rect((0, 1), (1, 1), (80, -196), (-220, 30)), size=17, color=SOFT),
         label("Status", rect((0, 1), (1, 1), (80, -230), (-220, 30)), size=16, color="#5AB07AFF", fixed=False),
         *buttons,
+        button("Designs", "Outfits", rect((0, 1), (0, 1), (90 + 140, -382), (130, 44)),
+               [{"target": {"object": ROOT + "/Screens/Designs"}, "method": "SetActive", "arg": True}], "#FDE7B0FF", 16),
         label("GamesCaption", rect((0, 1), (1, 1), (0, -430), (-40, 30)), "Games", 18, fixed=False),
         scroll_table(me, "Games", rect((0, 0), (1, 0), (0, 120), (-40, 200)), "", game)])
+
+
+def designs():
+    """The shown player's published outfits, style points and likes (the design panel template,
+    which reads the profile the profile screen shows); opened from the profile screen."""
+    holder = node("Holder", rect((0, 0), (1, 0), (0, 290), (0, 560)), [],
+                  [{"name": "DesignProfilePanel", "template": "DesignProfilePanel"}])
+    return node("Designs", fill(), [PANEL], [holder], active=False)
 
 
 def scoreboards():
@@ -284,7 +294,7 @@ def social_panel():
     return node("Social", rect((0.5, 0.5), (0.5, 0.5), (0, 20), (W, H)), [image(FRAME)], [
         node("Face", fill(6), [image(FACE)]),
         *tabs(),
-        node("Screens", fill(), [], [mailbox(), friends(), search(), profile(), scoreboards(), scoreboard()]),
+        node("Screens", fill(), [], [mailbox(), friends(), search(), profile(), designs(), scoreboards(), scoreboard()]),
         close, back], active=False)
 
 
