@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 
 #include "backend/backend_test_fixture.h"
@@ -147,8 +148,17 @@ TEST_F(SocialClient, MessagesArriveWhileSignedInAndStopAtSignOut) {
   ASSERT_TRUE(Register(*c, me, "pass-1234"));
   ASSERT_TRUE(Register(*c, other, "pass-1234"));
   ASSERT_TRUE(SignIn(*c, me, "pass-1234"));
+  // Deliveries come on the connection's thread: the list is read under its lock.
+  std::mutex arrivedLock;
   std::vector<std::string> arrived;
-  c->messageCallbacks.Add([&](const ASSMessage& m) { arrived.push_back(m.message); });
+  c->messageCallbacks.Add([&](const ASSMessage& m) {
+    std::lock_guard lock(arrivedLock);
+    arrived.push_back(m.message);
+  });
+  auto arrivedCopy = [&] {
+    std::lock_guard lock(arrivedLock);
+    return arrived;
+  };
 
   // The other player writes over HTTP with a session of their own.
   auto* k = MakeClient<Kestrel::Kestrel>("Other");
@@ -166,8 +176,8 @@ TEST_F(SocialClient, MessagesArriveWhileSignedInAndStopAtSignOut) {
     ASSERT_FALSE(r->error()) << *r->error();
   };
   send("hello");
-  ASSERT_TRUE(env->TickUntil([&] { return arrived.size() == 1; }));
-  EXPECT_EQ(arrived[0], "hello");
+  ASSERT_TRUE(env->TickUntil([&] { return arrivedCopy().size() == 1; }));
+  EXPECT_EQ(arrivedCopy()[0], "hello");
   auto profile = c->GetProfile();
   ASSERT_EQ(profile.messages->size(), 1u);
   EXPECT_EQ((*profile.messages)[0].sender.username, other);
@@ -185,7 +195,7 @@ TEST_F(SocialClient, MessagesArriveWhileSignedInAndStopAtSignOut) {
   EXPECT_FALSE(menu->activeSelf());
   send("after sign-out");
   env->TickFor(300ms);
-  EXPECT_EQ(arrived.size(), 1u) << "the listeners stopped at sign-out";
+  EXPECT_EQ(arrivedCopy().size(), 1u) << "the listeners stopped at sign-out";
   EXPECT_EQ(c->GetProfile().messages->size(), 1u) << "the record stays until the next sign-in";
 }
 
