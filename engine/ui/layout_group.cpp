@@ -69,6 +69,7 @@ void LayoutGroup::PlaceChild(RectTransform& child, int axis, float pos, float si
     return;
   child.SetLayoutValues(aMin, aMax, ap, sd);
   child.selfDirty_ = true;
+  child.moveOnly_ = false;
 }
 
 float LayoutGroup::AlignmentFraction(int axis) const {

@@ -9,6 +9,7 @@
 
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/testing/ui_fixture.h"
 
@@ -236,6 +237,113 @@ TEST_F(LayoutGroupTest, ListsStayExactUnderAnySequenceOfChanges) {
     if (HasFailure()) break;
   }
   UiSystem::SetLayoutDirection(LayoutDirection::LeftToRight);
+}
+
+// A scroll moves only the content; the rows must still stand, draw and take taps exactly where
+// a layout of everything from scratch would put them, whatever else changes between scrolls.
+TEST_F(LayoutGroupTest, ScrolledListRowsStandWhereAFullLayoutPutsThem) {
+  const char* fixed = std::getenv("TEST_SEED");
+  const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+  std::cout << "seed " << seed << std::endl;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return std::uniform_int_distribution(0, n - 1)(random); };
+
+  GameObject* view = Box("View", nullptr, {50, 40, 300, 400});
+  GameObject* content = Box("Content", view, {0, 0, 0, 0});
+  RectTransform* crt = AsRect(*content);
+  crt->SetAnchorMin({0, 1});
+  crt->SetAnchorMax({1, 1});
+  crt->SetPivot({0.5f, 1});
+  auto* column = content->AddComponent<VerticalLayoutGroup>();
+  column->SetChildControlWidth(true);
+  column->SetChildControlHeight(false);
+  column->SetChildForceExpandWidth(false);
+  column->SetChildForceExpandHeight(false);
+  column->SetSpacing(3);
+  content->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+  constexpr int kRows = 80;
+  std::vector<GameObject*> rows;
+  std::vector<RectTransform*> all = {AsRect(*view), crt};
+  for (int i = 0; i < kRows; ++i) {
+    GameObject* r = Box("row", content, {0, 0, 300, static_cast<float>(20 + (i % 5) * 4)});
+    r->AddComponent<Image>();
+    GameObject* label = Box("label", r, {4, 2, 100, 12});
+    if (i % 7 == 0) AsRect(*label)->SetLocalScale({0.5f, 0.75f, 1});
+    if (i % 11 == 0) AsRect(*label)->SetLocalEulerAngles({0, 0, 30});
+    GameObject* hidden = Box("badge", r, {200, 2, 10, 10});
+    hidden->SetActive(i % 3 != 0);
+    rows.push_back(r);
+    for (GameObject* o : {r, label, hidden}) all.push_back(AsRect(*o));
+  }
+
+  struct Seen {
+    std::vector<Rect> boxes;
+    std::vector<float> turns;
+    std::vector<GameObject*> hits;
+  };
+  std::vector<Vector2> taps(6);
+  auto look = [&] {
+    Seen s;
+    for (RectTransform* rt : all) {
+      s.boxes.push_back(rt->worldRect());
+      s.turns.push_back(rt->worldRotation());
+    }
+    for (Vector2 p : taps) s.hits.push_back(UiSystem::Raycast(p));
+    return s;
+  };
+
+  UiSystem::UpdateLayout();
+  float y = 0;
+  for (int step = 0; step < 300; ++step) {
+    GameObject* r = rows[pick(kRows)];
+    switch (pick(10)) {
+      case 0: case 1: case 2: case 3:  // a drag step, by fractions of a pixel too
+        y = std::clamp(y + static_cast<float>(pick(4001) - 2000) * 0.37f, 0.0f, 2400.0f);
+        crt->SetAnchoredPosition({0, y});
+        break;
+      case 4:  // two moves in one frame
+        crt->SetAnchoredPosition({0, y + 11.5f});
+        y = static_cast<float>(pick(2400));
+        crt->SetAnchoredPosition({0, y});
+        break;
+      case 5: AsRect(*r)->SetSizeDelta({300, static_cast<float>(10 + pick(30))}); break;
+      case 6: r->SetActive(!r->activeSelf()); break;
+      case 7:
+        r->SetSiblingIndex(pick(kRows));
+        crt->SetAnchoredPosition({0, y += 1});
+        break;
+      case 8: {  // a move and a scale in the same frame: more than a move
+        crt->SetAnchoredPosition({0, y += 2});
+        const float k = pick(2) ? 1.0f : 0.8f;
+        crt->SetLocalScale({k, k, 1});
+        break;
+      }
+      case 9: AsRect(*view)->SetAnchoredPosition({static_cast<float>(40 + pick(20)), 40}); break;
+    }
+    for (Vector2& p : taps)
+      p = {static_cast<float>(55 + pick(290)), static_cast<float>(45 + pick(390))};
+    UiSystem::UpdateLayout();
+    const Seen incremental = look();
+    AsRect(*canvasObject)->SetDirty();  // everything from scratch
+    UiSystem::UpdateLayout();
+    const Seen full = look();
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const Rect a = incremental.boxes[i], b = full.boxes[i];
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
+          << all[i]->gameObject().name() << " " << i << ": (" << a.x << ", " << a.y << ", " << a.width << ", " << a.height
+          << ") after the scroll, (" << b.x << ", " << b.y << ", " << b.width << ", " << b.height << ") laid out afresh";
+      EXPECT_EQ(incremental.turns[i], full.turns[i]) << i;
+    }
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+      EXPECT_EQ(incremental.hits[i], full.hits[i]) << "tap " << i;
+      // A tap lands on something that is there by its current values, not a stale box.
+      if (GameObject* hit = incremental.hits[i]; hit && hit != view)
+        EXPECT_TRUE(AsRect(*hit)->ContainsScreenPoint(taps[i])) << "tap " << i << " on " << hit->name();
+    }
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
   if (!Finite(v) || v == anchoredPosition_) return;
   anchoredPosition_ = v;
   SyncLocalPosition();
+  const bool onlyMoved = !selfDirty_ || moveOnly_;  // a second move in a frame is still a move
   SetDirty();
+  moveOnly_ = onlyMoved;
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
   if (!Finite(v) || v == sizeDelta_) return;
@@ -312,21 +314,43 @@ const std::vector<std::uint32_t>* RectTransform::ChildrenNear(Vector2 screen) {
 void RectTransform::RefreshWorldCache(const RectTransform* parent) {
   world_ = parent ? parent->world_ * LocalMatrix() : LocalToWorld();
   worldInverse_ = world_.Inverse();
+  const auto& a = world_.m;
+  invertible_ = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                    a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]) !=
+                0;  // as Affine::Inverse decides
   worldRotation_ = (parent ? parent->worldRotation_ : 0) + localEulerAngles().z;
   Rect r = rect();
-  Vector3 c[4] = {world_.Apply({r.x, r.y, 0}), world_.Apply({r.x, r.yMax(), 0}), world_.Apply({r.xMax(), r.yMax(), 0}),
-                  world_.Apply({r.xMax(), r.y, 0})};
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  Vector3 c[4] = {world_.ApplyVector({r.x, r.y, 0}), world_.ApplyVector({r.x, r.yMax(), 0}),
+                  world_.ApplyVector({r.xMax(), r.yMax(), 0}), world_.ApplyVector({r.xMax(), r.y, 0})};
+  turnedMin_ = turnedMax_ = {c[0].x, c[0].y};
   for (const auto& p : c) {
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    turnedMin_ = {std::min(turnedMin_.x, p.x), std::min(turnedMin_.y, p.y)};
+    turnedMax_ = {std::max(turnedMax_.x, p.x), std::max(turnedMax_.y, p.y)};
   }
-  const Rect before = worldRect_;
-  worldRect_ = {x0, y0, x1 - x0, y1 - y0};
+  RefreshWorldBox();
   // Labels shape at this scale so that scaled canvases keep sharp text.
   float sx = std::hypot(world_.m[0][0], world_.m[1][0]), sy = std::hypot(world_.m[0][1], world_.m[1][1]);
   float k = std::max(sx, sy);
   worldScale_ = std::isfinite(k) && k > 0 ? k : 1;
+}
+
+void RectTransform::RefreshWorldPlace(const RectTransform& parent) {
+  // What parent.world_ * LocalMatrix() gives when only the parent's translation changed.
+  world_.t = parent.world_.Apply(localPosition());
+  if (invertible_) {
+    const Vector3 nt = worldInverse_.ApplyVector(world_.t);
+    worldInverse_.t = {-nt.x, -nt.y, -nt.z};
+  }
+  RefreshWorldBox();
+}
+
+void RectTransform::RefreshWorldBox() {
+  // A corner is turned + t, and adding t keeps the order, so the smallest corner is the
+  // smallest turned corner + t: the same floats as transforming all four.
+  const float x0 = turnedMin_.x + world_.t.x, x1 = turnedMax_.x + world_.t.x;
+  const float y0 = turnedMin_.y + world_.t.y, y1 = turnedMax_.y + world_.t.y;
+  const Rect before = worldRect_;
+  worldRect_ = {x0, y0, x1 - x0, y1 - y0};
   if (!(before == worldRect_) || boundsDirty_) MarkBoundsDirty();
 }
 
@@ -336,11 +360,13 @@ void RectTransform::SetLayoutValues(Vector2 aMin, Vector2 aMax, Vector2 pos, Vec
 
 void RectTransform::SetDirty() {
   selfDirty_ = true;
+  moveOnly_ = false;
   MarkBoundsDirty();
   RectTransform* node = this;
   // A parent whose layout reads its children's sizes must run again too.
   for (RectTransform* p = ParentRect(*node); p && (p->layoutController_ || p->fitter_); p = ParentRect(*node)) {
     p->selfDirty_ = true;
+    p->moveOnly_ = false;
     node = p;
   }
   for (RectTransform* p = ParentRect(*node); p; p = ParentRect(*node)) {

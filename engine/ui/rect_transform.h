@@ -126,6 +126,10 @@ class RectTransform : public Transform {
   void SetLayoutSizeDelta(Vector2 sizeDelta) { sizeDelta_ = sizeDelta; }
   void SyncLocalPosition();       // localPosition from the anchored values
   void RefreshWorldCache(const RectTransform* parent);
+  // The parent only moved and nothing here changed: the same world values RefreshWorldCache
+  // would give, from the translation alone (rotation, scale and size stay).
+  void RefreshWorldPlace(const RectTransform& parent);
+  void RefreshWorldBox();  // worldRect_ from world_, marking the bounds when it moved
   Vector2 AnchorReference() const;  // where the anchors put the pivot, in the parent's pivot frame
   void MarkBoundsDirty();           // this subtree's box (and so every ancestor's) is stale
   void RefreshBounds();
@@ -154,6 +158,11 @@ class RectTransform : public Transform {
   bool boundsDirty_ = true;
   std::shared_ptr<ChildGrid> childGrid_;
   float worldScale_ = 1;
+  // The rectangle's corners turned by world_ without its translation, as a box: a move that
+  // changes only the translation gives the world box from two additions. invertible_: the
+  // inverse's translation can be redone alone.
+  Vector2 turnedMin_, turnedMax_;
+  bool invertible_ = false;
 
   // Neighbours on the same object, registered by them while enabled.
   Graphic* graphic_ = nullptr;
@@ -166,6 +175,10 @@ class RectTransform : public Transform {
   mutable bool elementKnown_ = false;
 
   bool selfDirty_ = true;
+  // Dirty only because anchoredPosition moved (a scroll moving its content): the size and the
+  // children's places relative to this rectangle stayed, so the layout pass refreshes the
+  // world values below instead of laying the children out again.
+  bool moveOnly_ = false;
   bool childDirty_ = false;
   bool inDirtyList_ = false;
   bool writing_ = false;  // inside our own localPosition write

@@ -72,8 +72,9 @@ GameObject* RaycastNode(RectTransform& rt, Vector2 p) {
 class UiLayoutPass {
  public:
   static void Process(RectTransform& rt, bool forced) {
+    if (!forced && rt.selfDirty_ && rt.moveOnly_ && Moved(rt)) return;
     const bool recompute = forced || rt.selfDirty_;
-    rt.selfDirty_ = rt.childDirty_ = false;
+    rt.selfDirty_ = rt.childDirty_ = rt.moveOnly_ = false;
     bool forceChildren = recompute;
     if (recompute) {
       const Frame before = Frame::Of(rt);
@@ -96,6 +97,34 @@ class UiLayoutPass {
   }
 
  private:
+  // The rectangle only moved (a scroll dragging its content): its size, rotation and scale
+  // stayed, so the children keep their places relative to it and only their world values
+  // follow. A list of a thousand rows then costs a walk, not a layout of every row. False,
+  // with nothing skipped yet, when the move turned out to change more than the place.
+  static bool Moved(RectTransform& rt) {
+    const Frame before = Frame::Of(rt);
+    rt.SyncLocalPosition();
+    rt.RefreshWorldCache(ParentRect(rt));
+    if (!before.SameButPlace(Frame::Of(rt))) return false;
+    rt.selfDirty_ = rt.childDirty_ = rt.moveOnly_ = false;
+    Follow(rt);
+    return true;
+  }
+  static void Follow(RectTransform& parent) {
+    for (const auto& child : parent.gameObject().children()) {
+      RectTransform* c = AsRect(*child);
+      if (!c) continue;
+      // Changed itself as well: the full pass a moving parent would give it.
+      if (c->selfDirty_) {
+        Process(*c, true);
+        continue;
+      }
+      c->childDirty_ = false;
+      c->RefreshWorldPlace(parent);
+      Follow(*c);
+    }
+  }
+
   // What a child's placement reads from its parent.
   struct Frame {
     Affine world;
@@ -108,6 +137,13 @@ class UiLayoutPass {
           if (world.m[r][c] != o.world.m[r][c]) return false;
       return world.t.x == o.world.t.x && world.t.y == o.world.t.y && world.t.z == o.world.t.z &&
              rotation == o.rotation && scale == o.scale && rect == o.rect;
+    }
+    // Equal but for the translation.
+    bool SameButPlace(const Frame& o) const {
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+          if (world.m[r][c] != o.world.m[r][c]) return false;
+      return rotation == o.rotation && scale == o.scale && rect == o.rect;
     }
   };
 };
