@@ -72,12 +72,13 @@ GameObject* RaycastNode(RectTransform& rt, Vector2 p) {
 class UiLayoutPass {
  public:
   static void Process(RectTransform& rt, bool forced) {
-    if (!forced && rt.selfDirty_ && rt.moveOnly_ && Moved(rt)) return;
     const bool recompute = forced || rt.selfDirty_;
+    const bool moveOnly = recompute && !forced && rt.moveOnly_;
     rt.selfDirty_ = rt.childDirty_ = rt.moveOnly_ = false;
     bool forceChildren = recompute;
     if (recompute) {
       const Frame before = Frame::Of(rt);
+      if (moveOnly && Moved(rt, before)) return;
       if (rt.fitter_) static_cast<ContentSizeFitter*>(rt.fitter_)->Apply();
       rt.SyncLocalPosition();
       rt.RefreshWorldCache(ParentRect(rt));
@@ -97,34 +98,6 @@ class UiLayoutPass {
   }
 
  private:
-  // The rectangle only moved (a scroll dragging its content): its size, rotation and scale
-  // stayed, so the children keep their places relative to it and only their world values
-  // follow. A list of a thousand rows then costs a walk, not a layout of every row. False,
-  // with nothing skipped yet, when the move turned out to change more than the place.
-  static bool Moved(RectTransform& rt) {
-    const Frame before = Frame::Of(rt);
-    rt.SyncLocalPosition();
-    rt.RefreshWorldCache(ParentRect(rt));
-    if (!before.SameButPlace(Frame::Of(rt))) return false;
-    rt.selfDirty_ = rt.childDirty_ = rt.moveOnly_ = false;
-    Follow(rt);
-    return true;
-  }
-  static void Follow(RectTransform& parent) {
-    for (const auto& child : parent.gameObject().children()) {
-      RectTransform* c = AsRect(*child);
-      if (!c) continue;
-      // Changed itself as well: the full pass a moving parent would give it.
-      if (c->selfDirty_) {
-        Process(*c, true);
-        continue;
-      }
-      c->childDirty_ = false;
-      c->RefreshWorldPlace(parent);
-      Follow(*c);
-    }
-  }
-
   // What a child's placement reads from its parent.
   struct Frame {
     Affine world;
@@ -146,6 +119,32 @@ class UiLayoutPass {
       return rotation == o.rotation && scale == o.scale && rect == o.rect;
     }
   };
+
+  // The rectangle only moved (a scroll dragging its content): its size, rotation and scale
+  // stayed, so the children keep their places relative to it and only their world values
+  // follow. A list of a thousand rows then costs a walk, not a layout of every row. False,
+  // with nothing skipped yet, when the move turned out to change more than the place.
+  static bool Moved(RectTransform& rt, const Frame& before) {
+    rt.SyncLocalPosition();
+    rt.RefreshWorldCache(ParentRect(rt));
+    if (!before.SameButPlace(Frame::Of(rt))) return false;
+    Follow(rt);
+    return true;
+  }
+  static void Follow(RectTransform& parent) {
+    for (const auto& child : parent.gameObject().children()) {
+      RectTransform* c = AsRect(*child);
+      if (!c) continue;
+      // Changed itself as well: the full pass a moving parent would give it.
+      if (c->selfDirty_) {
+        Process(*c, true);
+        continue;
+      }
+      c->childDirty_ = false;
+      c->RefreshWorldPlace(parent);
+      Follow(*c);
+    }
+  }
 };
 
 // RectTransform's private members are reached through this friend.
