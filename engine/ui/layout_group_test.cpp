@@ -339,8 +339,9 @@ TEST_F(LayoutGroupTest, ScrolledListRowsStandWhereAFullLayoutPutsThem) {
     for (std::size_t i = 0; i < taps.size(); ++i) {
       EXPECT_EQ(incremental.hits[i], full.hits[i]) << "tap " << i;
       // A tap lands on something that is there by its current values, not a stale box.
-      if (GameObject* hit = incremental.hits[i]; hit && hit != view)
+      if (GameObject* hit = incremental.hits[i]; hit && hit != view) {
         EXPECT_TRUE(AsRect(*hit)->ContainsScreenPoint(taps[i])) << "tap " << i << " on " << hit->name();
+      }
     }
     if (HasFailure()) break;
   }
