@@ -231,6 +231,41 @@ float MKT_ExchangePanel::TotalFor(float n) const {
 
 float MKT_ExchangePanel::MaxCount() const { return item && item->IsCountable() ? StockCount(item) : 1; }
 
+template <class Panel>
+bool MKT_CountPanel::OpenOnProduct(const Panel& panel, bool sell) {
+  const ProductPtr& product = panel.product;
+  const InstancePtr& item = panel.item;
+  if (!product || !item || product->prices.empty()) {
+    FireBullet("MessageBoxError " + Quoted("Exchange panel : null product or item"));
+    Close();
+    return false;
+  }
+  bool usable = std::any_of(product->prices.begin(), product->prices.end(), [&](const PricePtr& p) {
+    return p && (sell ? p->priceForGet >= 0 : p->price >= 0);
+  });
+  if (!usable) {
+    FireBullet("MessageBoxError " + Quoted("No avaible price for item"));
+    Close();
+    return false;
+  }
+  ShowItem(panel.itemNamePath, panel.itemImagePath, item);
+  if (item->IsCountable()) {
+    if (StockCount(item) <= 0) {
+      Close();
+      return false;
+    }
+    SetShown(gameObject(), inputPath, true);
+    SetupSlider(panel.minValue, StockCount(item));
+  } else {
+    SetShown(gameObject(), inputPath, false);
+  }
+  TapShowsInfo(panel.itemPath);
+  Set(CountText(panel.minValue));
+  SetLabel(gameObject(), panel.fromPath, MKT_Manager::Translate(panel.market->name));
+  SetLabel(gameObject(), panel.toPath, panel.to ? MKT_Manager::Translate(panel.to->name) : std::string());
+  return true;
+}
+
 void MKT_ExchangePanel::Reflesh() {
   if (!market) {
     FireBullet("MessageBoxError " + Quoted("Exchange panel : null product or item"));
@@ -252,34 +287,7 @@ void MKT_ExchangePanel::Reflesh() {
     item = ItemOfProduct(*market, product);
   }
   SetLabel(gameObject(), headerPath, MKT_Manager::Translate(sell ? headerSellText : headerBuyText));
-  if (!product || !item || product->prices.empty()) {
-    FireBullet("MessageBoxError " + Quoted("Exchange panel : null product or item"));
-    Close();
-    return;
-  }
-  bool usable = std::any_of(product->prices.begin(), product->prices.end(), [&](const PricePtr& p) {
-    return p && (sell ? p->priceForGet >= 0 : p->price >= 0);
-  });
-  if (!usable) {
-    FireBullet("MessageBoxError " + Quoted("No avaible price for item"));
-    Close();
-    return;
-  }
-  ShowItem(itemNamePath, itemImagePath, item);
-  if (item->IsCountable()) {
-    if (StockCount(item) <= 0) {
-      Close();
-      return;
-    }
-    SetShown(gameObject(), inputPath, true);
-    SetupSlider(minValue, StockCount(item));
-  } else {
-    SetShown(gameObject(), inputPath, false);
-  }
-  TapShowsInfo(itemPath);
-  Set(CountText(minValue));
-  SetLabel(gameObject(), fromPath, MKT_Manager::Translate(market->name));
-  SetLabel(gameObject(), toPath, to ? MKT_Manager::Translate(to->name) : std::string());
+  if (!OpenOnProduct(*this, sell)) return;
   // Without the confirm button the player would not know why: say it when money is short.
   PricePtr p = CurrentPrice();
   if (!sell && to && p && p->currency && p->price >= 0 && !Shown(acceptPath) &&
@@ -399,33 +407,7 @@ float MKT_AddCartPanel::MaxCount() const { return item && item->IsCountable() ? 
 
 void MKT_AddCartPanel::Reflesh() {
   item = market ? ItemOfProduct(*market, product) : nullptr;
-  if (!product || !item || product->prices.empty()) {
-    FireBullet("MessageBoxError " + Quoted("Exchange panel : null product or item"));
-    Close();
-    return;
-  }
-  bool usable = std::any_of(product->prices.begin(), product->prices.end(),
-                            [](const PricePtr& p) { return p && p->price >= 0; });
-  if (!usable) {
-    FireBullet("MessageBoxError " + Quoted("No avaible price for item"));
-    Close();
-    return;
-  }
-  ShowItem(itemNamePath, itemImagePath, item);
-  if (item->IsCountable()) {
-    if (StockCount(item) <= 0) {
-      Close();
-      return;
-    }
-    SetShown(gameObject(), inputPath, true);
-    SetupSlider(minValue, StockCount(item));
-  } else {
-    SetShown(gameObject(), inputPath, false);
-  }
-  TapShowsInfo(itemPath);
-  Set(CountText(minValue));
-  SetLabel(gameObject(), fromPath, MKT_Manager::Translate(market->name));
-  SetLabel(gameObject(), toPath, to ? MKT_Manager::Translate(to->name) : std::string());
+  if (!OpenOnProduct(*this, false)) return;
   if (_autoAdd) AddToCart();
 }
 

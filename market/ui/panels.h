@@ -80,6 +80,13 @@ class MKT_CountPanel : public engine::Component {
   void SetupSlider(float min, float max);
   void ShowItem(const std::string& namePath, const std::string& imagePath, const InstancePtr& item);
   void TapShowsInfo(const std::string& path);
+  // What a buying or selling panel shows when it opens on its product and item: a missing
+  // product or item, or one without a price for the direction, is refused with a message and
+  // closes the panel, as does an empty stock; else the item, the count input for countables,
+  // and the two inventories' names. True when the panel stays open. `Panel` is one of the
+  // panels that hold market, product, item, to, minValue and the item and inventory paths.
+  template <class Panel>
+  bool OpenOnProduct(const Panel& panel, bool sell);
   void Finish();  // hide and ask the canvas to rebuild
   // Writes the count again (after the price changed): what the input holds, else `fallback`.
   void Rewrite(float fallback);
