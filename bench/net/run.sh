@@ -35,21 +35,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# With four processors or more the server gets the first one to itself and every client runs on
-# the rest: left to the scheduler, the server's thread lands now and then on the processor of a
-# pinned client thread, and both clients' figures then measure that collision, not the client.
-# (On fewer processors nothing is placed.)
-cpus=()
-for part in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' ' '); do
-  if [[ $part == *-* ]]; then cpus+=($(seq "${part%-*}" "${part#*-}")); else cpus+=("$part"); fi
-done
-on_server=()
-on_clients=()
-if [ "${#cpus[@]}" -ge 4 ] && command -v taskset >/dev/null; then
-  on_server=(taskset -c "${cpus[0]}")
-  on_clients=(taskset -c "$(IFS=,; echo "${cpus[*]:1}")")
-  echo "server on processor ${cpus[0]}, clients on ${cpus[*]:1}" >&2
-fi
+# shellcheck source=bench/net/processors.sh
+. "$root/bench/net/processors.sh"
+split_processors
+if [ "${#on_server[@]}" -gt 0 ]; then echo "server on processor ${cpus[0]}, clients on ${cpus[*]:1}" >&2; fi
 
 # Server log lines go to a file: one line per GET would otherwise cost the server a write each.
 "${on_server[@]}" node "$root/server/src/index.js" --port 0 --data :memory: >"$work/stdout" 2>"$work/stderr" &

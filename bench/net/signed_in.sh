@@ -5,6 +5,9 @@
 #   signin USER          prints the login key of a new account USER
 # Needs: root, build (set by the caller); removes its work folder and stops the server on exit.
 
+# shellcheck source=bench/net/processors.sh
+. "$root/bench/net/processors.sh"
+
 bench_setup() {
   local target=$1
   if [ ! -f "$build/build.ninja" ]; then cmake --preset default -S "$root" >&2; fi
@@ -20,16 +23,7 @@ bench_setup() {
   }
   trap cleanup EXIT
 
-  cpus=()
-  for part in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' ' '); do
-    if [[ $part == *-* ]]; then cpus+=($(seq "${part%-*}" "${part#*-}")); else cpus+=("$part"); fi
-  done
-  on_server=()
-  on_clients=()
-  if [ "${#cpus[@]}" -ge 4 ] && command -v taskset >/dev/null; then
-    on_server=(taskset -c "${cpus[0]}")
-    on_clients=(taskset -c "$(IFS=,; echo "${cpus[*]:1}")")
-  fi
+  split_processors
 
   "${on_server[@]}" node "$root/server/src/index.js" --port 0 --data :memory: >"$work/stdout" 2>"$work/stderr" &
   server_pid=$!
