@@ -639,7 +639,7 @@ def account_button():
     top row's three buttons (Account, Social, Publish), narrower in portrait's narrow area."""
     pos, size = (LEFT_W + 194, -20), (120, 36)
     b = label_button("AccountButton", "Account", (0, 1), pos, size, [account_call("Open")], "#FDE7B0FF")
-    b["components"].append(portrait_place((0, 1), (0, 1), (137, pos[1]), (106, size[1])))
+    b["components"].append(portrait_place((0, 1), (0, 1), (167, pos[1]), (98, size[1])))
     return b
 
 
@@ -1238,7 +1238,7 @@ def publish_ui(scene):
                      [call("/Canvas/Publish", "Publish", component="Loom.Sharing.PublishButton")], "#C9F2D6FF")
     b["components"] += [{"type": "Loom.Sharing.PublishButton",
                          "server": {"component": "Design", "type": "Loom.Sharing.GirlServerManager"}},
-                        portrait_place((1, 1), (1, 1), (-359, pos[1]), (106, size[1]))]
+                        portrait_place((1, 1), (1, 1), (-349, pos[1]), (98, size[1]))]
     kids = canvas["children"]
     at = next((i for i, c in enumerate(kids) if c["name"] == "AccountButton"), len(kids))
     kids.insert(at + 1, b)

@@ -305,7 +305,7 @@ def social_button(left_w, portrait_place):
                            {"type": "Button", "onClick": [{"target": {"object": ROOT}, "method": "SetActive", "arg": True},
                                                           {"target": {"object": ROOT + "/Screens/Mailbox"},
                                                            "method": "SetActive", "arg": True}]},
-                           portrait_place((0, 1), (0, 1), (249, pos[1]), (106, size[1]))],
+                           portrait_place((0, 1), (0, 1), (269, pos[1]), (98, size[1]))],
             "children": [node("Text", fill(8), text("Social", 20))]}
 
 
