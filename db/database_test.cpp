@@ -87,7 +87,9 @@ TEST_F(DatabaseTest, FirstStartCreatesDefaults) {
 TEST_F(DatabaseTest, SaveWritesFileTimestampAndBackup) {
   CapturedLog log;
   Database::Instance()->Language = 2;
+  const int before = Database::Timestamp();
   Database::Save();
+  const int after = Database::Timestamp();
   EXPECT_TRUE(log.Has(LogType::Info, {"Database Saving"}));
   EXPECT_TRUE(log.Has(LogType::Info, {"Database Trying to Save with FileDatabaseSource"}));
   EXPECT_TRUE(log.Has(LogType::Info, {"Database FileDatabaseSource Saved : " + File("database.json")}));
@@ -97,7 +99,10 @@ TEST_F(DatabaseTest, SaveWritesFileTimestampAndBackup) {
   EXPECT_FALSE(Files::Exists(File("database.json.new")));
   std::string first = *Files::ReadAllText(File("database.json"));
   EXPECT_EQ(first.find(' '), std::string::npos);
-  EXPECT_EQ(std::stoi(*Files::ReadAllText(File("database.jsondate"))), Database::Timestamp());
+  // The date file holds the second of the save (a slow host may cross into the next second).
+  const int saved = std::stoi(*Files::ReadAllText(File("database.jsondate")));
+  EXPECT_GE(saved, before);
+  EXPECT_LE(saved, after);
 
   Database::Instance()->Language = 3;
   Database::Save();
