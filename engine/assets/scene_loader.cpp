@@ -224,7 +224,8 @@ class SceneFileBuilder {
         path = key.substr(0, colon);
         rest = key.substr(colon + 1);
       }
-      auto dot = rest.find('.');
+      // Type names have dots of their own ("Loom.Rewards.IfAchievementUnlocked"); field names do not.
+      auto dot = rest.rfind('.');
       if (dot == std::string::npos) Fail(at, "expected Component.field");
       GameObject* target = path.empty() ? &root : root.Find(path);
       if (!target) Fail(at, "no object '" + path + "' in the template");

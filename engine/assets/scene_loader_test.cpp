@@ -80,7 +80,7 @@ TEST_F(SceneLoaderTest, ReadsValuesReferencesEventListsAndTemplates) {
                     {"target": {"component": "B", "type": "Widget"}, "method": "Nudge", "arg": 2},
                     {"target": {"object": "B/Inner"}, "method": "SetActive", "arg": false}]}]},
       {"name": "B", "components": [{"type": "Widget"}], "children": [{"name": "Inner"}]},
-      {"template": "Pair", "name": "P1", "transform": {"localPosition": [5, 0, 0]}, "set": {"Right:Widget.count": 9}}
+      {"template": "Pair", "name": "P1", "transform": {"localPosition": [5, 0, 0]}, "set": {"Right:Widget.count": 9, "Left:test.Widget.title": "dotted type"}}
     ],
     "templates": {
       "Pair": {"name": "Pair", "children": [
@@ -120,6 +120,7 @@ TEST_F(SceneLoaderTest, ReadsValuesReferencesEventListsAndTemplates) {
   EXPECT_EQ(p1->Find("Left")->GetComponent<Widget>()->buddy.get(), p1->Find("Right"));
   EXPECT_EQ(p1->Find("Right")->GetComponent<Widget>()->buddy.get(), scene.Find("B"));
   EXPECT_EQ(p1->Find("Right")->GetComponent<Widget>()->count, 9);
+  EXPECT_EQ(p1->Find("Left")->GetComponent<Widget>()->title, "dotted type") << "a type named with dots";
 }
 
 TEST_F(SceneLoaderTest, BrokenScenesFailWithFileLocationAndName) {
