@@ -100,11 +100,18 @@ void GirlProfileManager::OnEnable() {
             GirlProfileManager* me = self.get();
             if (!me) return;
             std::string chosenName;
+            // The displayed rosette is drawn again by the selected badge as it shows; none left
+            // over from the last profile.
+            // (Shown or not yet: the answer may come while the panel is still being shown.)
+            for (auto* shown : me->gameObject().scene().FindObjectsOfType<engine::Image>(true))
+              if (shown->gameObject().tag == "CurrentRosette") shown->SetColor({1, 1, 1, 0});
             for (auto* badge : me->gameObject().scene().FindObjectsOfType<Rewards::IfAchievementUnlocked>(true)) {
               bool open = false;
               if (list)
                 for (const auto& a : *list)
                   if (a.id == badge->achievementId && a.open) open = true;
+              // Hidden first, so a badge that stays shown looks at this profile's choice again.
+              badge->gameObject().SetActive(false);
               badge->gameObject().SetActive(open);
             }
             if (list)
@@ -350,7 +357,10 @@ void RosetteSelector::OnEnable() {
   if (selected)
     if (auto* current = gameObject().scene().FindWithTag("CurrentRosette"))
       if (auto* shown = current->GetComponent<engine::Image>())
-        if (auto* mine = GetComponent<engine::Image>()) shown->SetSprite(mine->sprite());
+        if (auto* mine = GetComponent<engine::Image>()) {
+          shown->SetSprite(mine->sprite());
+          shown->SetColor({1, 1, 1, 1});
+        }
   engine::Handle<RosetteSelector> self(this);
   button->onClick.AddListener([self] {
     if (auto* me = self.get()) me->Click();

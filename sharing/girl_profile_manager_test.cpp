@@ -290,6 +290,52 @@ TEST_F(Panel, TheChosenRosetteIsShownAsTheCurrentOne) {
   EXPECT_TRUE(other->GetComponent<engine::Button>()->interactable());
   EXPECT_FALSE(chosen->GetComponent<engine::Button>()->interactable());
   EXPECT_EQ(current->sprite(), sprite);
+  EXPECT_EQ(current->color().a, 1) << "the displayed rosette is visible";
+}
+
+// The shipped panel's rosette row: one button per achievement of the game's catalogue; only the
+// shown player's unlocked ones appear, and the displayed one follows the profile shown.
+TEST_F(Panel, TheShippedRosetteRowShowsTheUnlockedOnesAndTheChosenOne) {
+  engine::GameObject* shipped = engine::Assets::LoadTemplate("DesignProfilePanel");
+  ASSERT_TRUE(shipped);
+  root->SetActive(false);
+  engine::GameObject* copy = scene.Instantiate(*shipped);
+  copy->SetActive(false);
+  const std::vector<std::string> catalogue = {"ach_firsttruecombine", "ach_truecombine1", "ach_truecombine2",
+                                              "ach_truecombine3",     "ach_truecombine4", "ach_truecombine5",
+                                              "ach_truecombine6",     "ach_truecombine7", "ach_truecombine8",
+                                              "ach_truecombine9",     "ach_truecombine10", "ach_fullcomplete"};
+  std::set<std::string> open = {"ach_firsttruecombine", "ach_truecombine3"};
+  ON_CALL(*core, LoadAchievements(_, _)).WillByDefault([&](Social::ASS::AchievementsCallback cb, const std::string&) {
+    std::vector<Social::ASSAchievement> list;
+    for (const auto& id : catalogue) list.push_back({id, "Name of " + id, "", "10", open.count(id) > 0});
+    cb(Social::MakeList(std::move(list)));
+  });
+  struct Case {
+    const char* selected;  // nullptr: the profile names none
+    bool currentShown;
+  } cases[] = {{"ach_truecombine3", true}, {nullptr, false}, {"ach_firsttruecombine", true}};
+  for (const auto& c : cases) {
+    ASS_CUSTOM::shownProfileData = Profile(1);
+    if (c.selected) ASS_CUSTOM::shownProfileData["games"]["dress-game"]["selected_rosette"] = c.selected;
+    copy->SetActive(false);
+    copy->SetActive(true);
+    for (const auto& id : catalogue) {
+      engine::GameObject* b = copy->Find("ProfileTab/Rosettes/Rosette_" + id);
+      ASSERT_TRUE(b) << id;
+      EXPECT_EQ(b->activeSelf(), open.count(id) > 0) << id;
+      EXPECT_EQ(b->GetComponent<engine::Button>()->interactable(), !(c.selected && id == c.selected)) << id;
+    }
+    engine::GameObject* current = scene.FindWithTag("CurrentRosette");
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(current->IsChildOf(*copy));
+    auto* image = current->GetComponent<engine::Image>();
+    EXPECT_EQ(image->color().a > 0.5f, c.currentShown) << (c.selected ? c.selected : "none");
+    if (c.selected) {
+      EXPECT_EQ(image->sprite(),
+                copy->Find(std::string("ProfileTab/Rosettes/Rosette_") + c.selected)->GetComponent<engine::Image>()->sprite());
+    }
+  }
 }
 
 TEST_F(Panel, TheRosetteViewerHidesWhenNoneIsChosen) {
@@ -324,6 +370,16 @@ TEST_F(Panel, TheShippedPanelTemplateDrivesItsOwnParts) {
   copy->SetActive(true);
   EXPECT_EQ(manager->sp->text(), "120");
   EXPECT_EQ(manager->totallike_count->text(), "7");
+  // The shown style points count up to the profile's within a couple of seconds.
+  auto* shownPoints = copy->Find("ProfileTab/StylePointsShown")->GetComponent<engine::Text>();
+  ASSERT_TRUE(shownPoints);
+  EXPECT_EQ(shownPoints->text(), "0");
+  for (int i = 0; i < 60; ++i) scene.Tick(1.0 / 60);
+  const int midway = std::stoi(shownPoints->text());
+  for (int i = 0; i < 120; ++i) scene.Tick(1.0 / 60);
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, 120);
+  EXPECT_EQ(shownPoints->text(), "120");
   EXPECT_EQ(manager->index_text->text(), "3");
   EXPECT_TRUE(manager->ShowCombines->activeSelf());
   // "Outfits" opens the outfits tab; "<" goes to the previous outfit.

@@ -4,7 +4,10 @@
 // on a deleted outfit and a publish while signed out are refused and change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <random>
 
 #include "avatar/bullet_sink.h"
@@ -393,6 +396,129 @@ TEST_F(DesignProfile, AnOutfitDocumentThatIsNotAnOutfitChangesNothing) {
     EXPECT_FALSE(viewer.showCache);
   }
   Social::ASS::core = nullptr;
+}
+
+// The outfit sets of the catalogue, published through the Publish button, and the player's
+// open set achievements as the server lists them afterwards.
+class OutfitSets : public DesignProfile {
+ protected:
+  PublishButton* publish = nullptr;
+  std::vector<std::string> setAchievements;
+
+  void SetUp() override {
+    DesignProfile::SetUp();
+    auto* button = MakeObject("Publish", false);
+    button->AddComponent<engine::Button>();
+    publish = button->AddComponent<PublishButton>();
+    publish->server = server;
+    setAchievements = {"ach_firsttruecombine", "ach_fullcomplete"};
+    for (int n = 1; n <= 10; ++n) setAchievements.push_back("ach_truecombine" + std::to_string(n));
+  }
+
+  // The list is asked for after the publish has answered, so any opening it caused is sent.
+  std::set<std::string> OpenSetAchievements() {
+    std::optional<std::set<std::string>> open;
+    client->LoadAchievements(
+        [&](const Social::ASSList<Social::ASSAchievement>& list) {
+          std::set<std::string> ids, known;
+          for (const auto& a : *list) {
+            known.insert(a.id);
+            if (a.open && std::count(setAchievements.begin(), setAchievements.end(), a.id)) ids.insert(a.id);
+          }
+          for (const auto& id : setAchievements) EXPECT_TRUE(known.count(id)) << id << " is not in the list";
+          open = ids;
+        },
+        "");
+    EXPECT_TRUE(env->TickUntil([&] { return open.has_value(); }));
+    return open.value_or(std::set<std::string>{"(no answer)"});
+  }
+
+  void Wear(const std::string& top, const std::string& bottom, const std::string& shoes) {
+    GirlViewer& viewer = *GirlViewer::Instance();
+    viewer.Change("Top", top);
+    viewer.Change("Bottom", bottom);
+    viewer.Change("Shoes", shoes);
+  }
+
+  // Publishes what she wears; true once the server has taken the look.
+  bool PublishLook() {
+    bullets.clear();
+    if (!publish->Publish()) return false;
+    if (!env->TickUntil([&] { return !publish->busy(); })) return false;
+    EXPECT_EQ(bullets.size(), 1u);
+    return !bullets.empty() && bullets[0].rfind("MessageBoxSuccess 'Look published'", 0) == 0;
+  }
+
+  // The openings are answered one by one: give them a few more looks before judging.
+  std::set<std::string> OpenOnceSettled(const std::function<bool(const std::set<std::string>&)>& done) {
+    std::set<std::string> open = OpenSetAchievements();
+    for (int i = 0; i < 20 && !done(open); ++i) {
+      env->TickFor(250ms);
+      open = OpenSetAchievements();
+    }
+    return open;
+  }
+};
+
+// A whole set opens the first-set achievement and that set's own; an outfit that mixes sets, or
+// misses one piece of a set, opens nothing. Set 10's mark starts with set 1's digit: its pieces
+// count for set 10 only, and one of them among set 1's pieces does not make a set 1 outfit.
+TEST_F(OutfitSets, PublishingAWholeOutfitSetOpensItsAchievements) {
+  const struct {
+    const char* top;
+    const char* bottom;
+    const char* shoes;
+    std::set<std::string> opened;
+  } cases[] = {
+      {"k2-GardenBlouse", "k2-GardenSkirt", "k2-GardenSandals", {"ach_firsttruecombine", "ach_truecombine2"}},
+      {"k1-SailorTop", "k2-GardenSkirt", "k2-GardenSandals", {}},
+      {"k3-SnowSweater", "k3-SnowTrousers", "ShoesBoot", {}},
+      {"k1-SailorTop", "k1-SailorSkirt", "k1-SailorShoes", {"ach_firsttruecombine", "ach_truecombine1"}},
+      {"k10-RockTop", "k10-RockTrousers", "k10-RockBoots", {"ach_firsttruecombine", "ach_truecombine10"}},
+      {"k1-SailorTop", "k10-RockTrousers", "k1-SailorShoes", {}},
+      {"k7-BeachTank", "k7-BeachShorts", "k7-BeachSandals", {"ach_firsttruecombine", "ach_truecombine7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.top) + " " + c.bottom + " " + c.shoes);
+    SignIn(NewPlayer());
+    Wear(c.top, c.bottom, c.shoes);
+    ASSERT_TRUE(PublishLook());
+    const auto open = OpenOnceSettled([&](const std::set<std::string>& o) { return c.opened.empty() || o == c.opened; });
+    EXPECT_EQ(open, c.opened);
+  }
+}
+
+// One player publishes the ten sets one after another: each opens its own achievement, the
+// full-wardrobe one stays shut through the ninth and opens with the tenth.
+TEST_F(OutfitSets, PublishingAllTenSetsOpensTheFullWardrobe) {
+  const struct {
+    const char* top;
+    const char* bottom;
+    const char* shoes;
+  } sets[] = {
+      {"k1-SailorTop", "k1-SailorSkirt", "k1-SailorShoes"},   {"k2-GardenBlouse", "k2-GardenSkirt", "k2-GardenSandals"},
+      {"k3-SnowSweater", "k3-SnowTrousers", "k3-SnowBoots"},  {"k4-DenimShirt", "k4-DenimJeans", "k4-DenimSneakers"},
+      {"k5-TennisPolo", "k5-TennisSkirt", "k5-TennisShoes"},  {"k6-PartyTop", "k6-PartySkirt", "k6-PartyHeels"},
+      {"k7-BeachTank", "k7-BeachShorts", "k7-BeachSandals"},  {"k8-AutumnSweater", "k8-AutumnSkirt", "k8-AutumnBoots"},
+      {"k9-BalletTop", "k9-BalletTutu", "k9-BalletFlats"},    {"k10-RockTop", "k10-RockTrousers", "k10-RockBoots"},
+  };
+  SignIn(NewPlayer());
+  std::set<std::string> expected = {"ach_firsttruecombine"};
+  for (int n = 1; n <= 10; ++n) {
+    const auto& s = sets[n - 1];
+    SCOPED_TRACE("set " + std::to_string(n));
+    Wear(s.top, s.bottom, s.shoes);
+    ASSERT_TRUE(PublishLook());
+    expected.insert("ach_truecombine" + std::to_string(n));
+    if (n == 10) expected.insert("ach_fullcomplete");
+    const auto open = OpenOnceSettled([&](const std::set<std::string>& o) { return o == expected; });
+    ASSERT_EQ(open, expected);
+    if (n == 9) {
+      // the count behind the full wardrobe is asked for after set 9's opening: let it answer
+      env->TickFor(500ms);
+      ASSERT_EQ(OpenSetAchievements(), expected);
+    }
+  }
 }
 
 }  // namespace

@@ -269,17 +269,24 @@ void GirlServerManager::CheckTrueCombine() {
     const std::string mark = "k" + std::to_string(n) + "-";
     if (!has("Top", mark) || !has("Bottom", mark) || !has("Shoes", mark)) continue;
     core->OpenAchievement("ach_firsttruecombine", {});
-    std::weak_ptr<Social::IASSCORE> weak = core;
-    core->OpenAchievement("ach_truecombine" + std::to_string(n), [weak](bool) {
-      auto c = weak.lock();
+    // The client does not own itself through ASS::core (it holds no control block), so a weak
+    // pointer to it is born expired; the answers look the client up again instead, and go
+    // nowhere once it is gone or another one has taken its place.
+    const Social::IASSCORE* asked = core.get();
+    auto still = [asked]() -> std::shared_ptr<Social::IASSCORE> {
+      auto c = Social::ASS::core;
+      return c && c.get() == asked ? c : nullptr;
+    };
+    core->OpenAchievement("ach_truecombine" + std::to_string(n), [still](bool) {
+      auto c = still();
       if (!c) return;
       c->LoadAchievements(
-          [weak](const Social::ASSList<Social::ASSAchievement>& list) {
+          [still](const Social::ASSList<Social::ASSAchievement>& list) {
             int count = 0;
             for (const auto& a : *list) {
               if (a.open && a.id.find("ach_truecombine") != std::string::npos) ++count;
               if (count > 9) {
-                if (auto c2 = weak.lock()) c2->OpenAchievement("ach_fullcomplete", {});
+                if (auto c2 = still()) c2->OpenAchievement("ach_fullcomplete", {});
                 return;
               }
             }

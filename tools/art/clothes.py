@@ -372,3 +372,321 @@ def shoes(kind):
         straps.append(f"M{x - 16} 940Q{x} 946 {x + 16} 940")
         straps.append(f"M{x - 15} 978Q{x} 984 {x + 15} 978")
     return fills(out, "#e4e4e4") + lines(straps, LN, 7.5) + lines(straps, "#f4f4f4", 4.5)
+
+
+# --- outfit sets ----------------------------------------------------------------
+# A set is a top, a bottom and shoes that share one tint and one motif, so the three read
+# as a set on the avatar: the sailor set's stripe trim, the garden set's little flowers,
+# the snow set's knitted snowflake band.
+
+def _flower(cx, cy, r):
+    """Five petals round a centre, as filled shapes."""
+    petals = [circle(cx + r * math.cos(math.radians(-90 + 72 * i)), cy + r * math.sin(math.radians(-90 + 72 * i)), r * 0.62)
+              for i in range(5)]
+    return fills(petals, "#ffffff") + lines([f"M{f(cx - 0.1)} {f(cy)}L{f(cx + 0.1)} {f(cy)}"], LN, r * 0.9, 0.9)
+
+
+def _snowflake(cx, cy, r):
+    d = []
+    for i in range(3):
+        a = math.radians(90 + 60 * i)
+        dx, dy = r * math.cos(a), r * math.sin(a)
+        d.append(f"M{f(cx - dx)} {f(cy - dy)}L{f(cx + dx)} {f(cy + dy)}")
+    return d
+
+
+def _zigzag(x0, x1, y, h, n):
+    step = (x1 - x0) / n
+    pts = " ".join(f"L{f(x0 + step * i)} {f(y + (h if i % 2 else 0))}" for i in range(1, n + 1))
+    return f"M{f(x0)} {f(y)}{pts}"
+
+
+def _stripes_across(y, half_width, gap=9):
+    return [f"M{f(CX - half_width)} {f(y)}L{f(CX + half_width)} {f(y)}",
+            f"M{f(CX - half_width)} {f(y + gap)}L{f(CX + half_width)} {f(y + gap)}"]
+
+
+def set_top(kind):
+    if kind == "Sailor":
+        ds = [bodice("v", 540, m=5)] + sleeves(410, m=6, rmin=24)
+        # the square sailor collar over the shoulders, two stripes along its edge
+        collar = []
+        for s in (1, -1):
+            collar.append(smooth([(CX, 364, True), (CX - 34 * s, 284, True), (CX - 70 * s, 306, True),
+                                  (CX - 62 * s, 352, True)]))
+        trim = []
+        for s in (1, -1):
+            trim.append(f"M{CX - 8 * s} 356L{CX - 56 * s} 346L{CX - 62 * s} 312")
+            trim.append(f"M{CX - 14 * s} 346L{CX - 50 * s} 338L{CX - 54 * s} 314")
+        bow = fills([f"M{CX} 368L{CX - 18} 358L{CX - 16} 380Z", f"M{CX} 368L{CX + 18} 358L{CX + 16} 380Z",
+                     circle(CX, 369, 5)], "#cfcfcf")
+        extra = piece(collar, NEUTRAL_SOFT, lines(trim, LN2, 3, 0.9), key="col") + bow
+        det = sleeve_cuff_lines(410, 6) + _stripes_across(528, 70)
+        return _g(ds, det, key="top", extra=extra)
+    if kind == "Garden":
+        ds = [bodice("scoop", 536, m=6, flare=8)] + sleeves(372, m=7, rmin=26, puff=9)
+        det = sleeve_cuff_lines(372, 7) + [f"M{CX - 62} 526Q{CX} 534 {CX + 62} 526"]
+        flowers = "".join(_flower(x, y, 7) for x, y in ((CX - 40, 384), (CX + 36, 404), (CX - 10, 448),
+                                                         (CX + 44, 478), (CX - 46, 490), (CX + 8, 510)))
+        return _g(ds, det, key="top", extra=flowers)
+    if kind == "Snow":
+        ds = [bodice("high", 556, m=8, flare=2)] + sleeves(626, m=8, rmin=22)
+        det = sleeve_cuff_lines(612, 8) + [f"M{CX - 74} 540Q{CX} 548 {CX + 74} 540"]
+        # the knitted band across the chest: zigzags framing a row of snowflakes
+        det += [_zigzag(CX - 78, CX + 78, 372, 8, 12), _zigzag(CX - 76, CX + 76, 430, 8, 12)]
+        for x in (CX - 54, CX - 18, CX + 18, CX + 54):
+            det += _snowflake(x, 404, 11)
+        return _g(ds, det, key="top", op=0.6)
+    return _more_set_top(kind)
+
+
+def set_bottom(kind):
+    if kind == "Sailor":
+        ds = [skirt(468, 690, 104, p=2.0, m=5)]
+        det = [f"M{CX - 54} 488L{CX + 54} 488"] + pleats(468, 690, 104, 8)
+        trim = [f"M{CX - 100} 664Q{CX} 672 {CX + 100} 664", f"M{CX - 98} 674Q{CX} 682 {CX + 98} 674"]
+        return _g(ds, det, key="bot", op=0.45, extra=lines(trim, LN2, 3, 0.9))
+    if kind == "Garden":
+        ds = [skirt(468, 720, 118, p=2.0, m=5, scallop=10)]
+        det = [f"M{CX - 54} 488L{CX + 54} 488"] + pleats(468, 720, 118, 6)
+        flowers = "".join(_flower(CX + dx, 690 - abs(dx) * 0.04, 7) for dx in (-84, -42, 0, 42, 84))
+        return _g(ds, det, key="bot", op=0.4, extra=flowers)
+    if kind == "Snow":
+        ds = trousers(468, 930, m=6, rmin=18)
+        det = [f"M{CX - 56} 486L{CX + 56} 486", f"M{CX + 4} 486Q{CX + 6} 540 {CX} 575"]
+        for s in "LR":
+            x, r = leg_at(870)
+            x = x if s == "L" else mx(x)
+            det += [_zigzag(x - r - 6, x + r + 6, 858, 7, 6)]
+            det += _snowflake(x, 890, 9)
+        return _g(ds, det, key="bot", op=0.55)
+    return _more_set_bottom(kind)
+
+
+def set_shoes(kind):
+    if kind == "Sailor":
+        # flat Mary Janes: a strap with a button, a stripe on the toe
+        ds = [shoe_shape("Flat", s) for s in "LR"]
+        det, buttons = [], []
+        for s in "LR":
+            x = 236 if s == "L" else mx(236)
+            det.append(f"M{x - 17} 966Q{x} 974 {x + 17} 966")
+            det.append(f"M{x - 14} 986Q{x} 990 {x + 14} 986")
+            buttons.append(circle(x + (12 if s == "L" else -12), 968, 3))
+        return piece(ds, NEUTRAL, lines(det, LN2, 3, 0.9) + fills(buttons, LN, 0.8), key="sh")
+    if kind == "Garden":
+        base = shoes("ShoesSandal")
+        blooms = "".join(_flower(x, 960, 5) for x in (236, mx(236)))
+        return base + blooms
+    if kind == "Snow":
+        ds = []
+        for s in "LR":
+            ds.append(limb_path(leg_samples(770, 945, extra=6, side=s, step=16, rmin=19), cap_top="flat"))
+            ds.append(shoe_shape("Sneaker", s))
+        det = []
+        for x in (230, mx(230)):
+            det.append(_zigzag(x - 25, x + 25, 786, 6, 6))
+            det += _snowflake(x, 812, 8)
+        soles = fills([f'<rect x="{f(x - 26)}" y="992" width="52" height="12" rx="4"/>' for x in (236, mx(236))], "#d2d2d2")
+        return piece(ds, NEUTRAL, lines(det, LN, 2, 0.7) + soles, key="sh")
+    return _more_set_shoes(kind)
+
+
+# The later sets: denim stitching, tennis stripes, party stars, beach waves, autumn leaves,
+# ballet ribbons and rock lightning bolts. Motif marks are drawn in grey so the set's tint
+# colours them a shade darker than the cloth.
+
+def _star(cx, cy, r):
+    return poly(star_pts(cx, cy, r, r * 0.45))
+
+
+def _leaf(cx, cy, r, a=0.0):
+    c, s = math.cos(math.radians(a)), math.sin(math.radians(a))
+    def p(x, y):
+        return f"{f(cx + x * c - y * s)} {f(cy + x * s + y * c)}"
+    return f"M{p(0, -r)}Q{p(r * 0.8, 0)} {p(0, r)}Q{p(-r * 0.8, 0)} {p(0, -r)}Z"
+
+
+def _wave(x0, x1, y, h, n):
+    step = (x1 - x0) / n
+    d = f"M{f(x0)} {f(y)}"
+    for i in range(n):
+        d += f"Q{f(x0 + step * (i + 0.5))} {f(y - h if i % 2 == 0 else y + h)} {f(x0 + step * (i + 1))} {f(y)}"
+    return d
+
+
+def _bolt(cx, cy, h):
+    w = h * 0.35
+    return (f"M{f(cx + w * 0.3)} {f(cy - h / 2)}L{f(cx - w)} {f(cy + h * 0.08)}L{f(cx)} {f(cy + h * 0.08)}"
+            f"L{f(cx - w * 0.3)} {f(cy + h / 2)}L{f(cx + w)} {f(cy - h * 0.08)}L{f(cx)} {f(cy - h * 0.08)}Z")
+
+
+def _more_set_top(kind):
+    if kind == "Denim":
+        ds = [bodice("v", 548, m=6, flare=4)] + sleeves(600, m=7, rmin=22)
+        collar = [smooth([(CX, 362, True), (CX - 30 * s, 282, True), (CX - 52 * s, 300, True), (CX - 32 * s, 320)])
+                  for s in (1, -1)]
+        det = sleeve_cuff_lines(600, 7) + [f"M{CX} 362L{CX} 546"]
+        # two chest pockets with flaps, and a stitched yoke
+        for s in (1, -1):
+            x = CX - 40 * s
+            det += [f"M{x - 18} 398L{x + 18} 398L{x + 18} 434L{x - 18} 434Z", f"M{x - 18} 410L{x + 18} 410"]
+        det += [f"M{CX - 70} 340Q{CX - 40} 352 {CX - 14} 348", f"M{CX + 70} 340Q{CX + 40} 352 {CX + 14} 348"]
+        stitch = lines([f"M{CX - 74} 520Q{CX} 528 {CX + 74} 520"], LN2, 1.6, 0.9)
+        buttons = fills([circle(CX + 1, y, 3) for y in (392, 436, 480, 524)], LN, 0.8)
+        return _g(ds, det, key="top", op=0.7, extra=piece(collar, NEUTRAL_SOFT, key="col") + stitch + buttons)
+    if kind == "Tennis":
+        ds = [bodice("crew", 532, m=5)] + sleeves(392, m=6, rmin=24)
+        collar = [smooth([(CX, 296, True), (CX - 22 * s, 282, True), (CX - 44 * s, 296, True), (CX - 26 * s, 316)])
+                  for s in (1, -1)]
+        det = sleeve_cuff_lines(392, 6) + [f"M{CX} 298L{CX} 350"] + _stripes_across(500, 72, 10)
+        det += [f"M{x - 12} 382L{x + 12} 382" for x in (arm_at(384)[0], mx(arm_at(384)[0]))]
+        buttons = fills([circle(CX + 1, y, 2.6) for y in (316, 336)], LN, 0.8)
+        return _g(ds, det, key="top", op=0.7, extra=piece(collar, NEUTRAL_SOFT, key="col") + buttons)
+    if kind == "Party":
+        ds = [bodice("halter", 500, m=3, hem_curve=6)]
+        det = [f"M{CX - 56} 488Q{CX} 500 {CX + 56} 488"]
+        stars = fills([_star(x, y, r) for x, y, r in ((CX - 30, 390, 8), (CX + 22, 404, 6), (CX - 4, 440, 9),
+                                                      (CX + 40, 456, 7), (CX - 44, 466, 6))], "#bdbdbd")
+        return _g(ds, det, key="top", op=0.5, extra=stars)
+    if kind == "Beach":
+        ds = [bodice("strap", 520, m=4, flare=4)]
+        det = [_wave(CX - 74, CX + 74, 430, 7, 8), _wave(CX - 76, CX + 76, 458, 7, 8), _wave(CX - 78, CX + 78, 486, 7, 8)]
+        return _g(ds, det, key="top", op=0.6)
+    if kind == "Autumn":
+        ds = [bodice("crew", 560, m=9, flare=3)] + sleeves(626, m=9, rmin=23)
+        det = sleeve_cuff_lines(612, 9) + [f"M{CX - 76} 544Q{CX} 552 {CX + 76} 544",
+                                             f"M{CX - 24} 296Q{CX} 306 {CX + 24} 296"]
+        leaves = fills([_leaf(x, y, 10, a) for x, y, a in ((CX - 44, 380, -30), (CX + 30, 396, 25), (CX - 8, 438, 10),
+                                                           (CX + 48, 470, -20), (CX - 40, 488, 35), (CX + 10, 508, -10))],
+                       "#b8b8b8")
+        return _g(ds, det, key="top", op=0.55, extra=leaves)
+    if kind == "Ballet":
+        ds = [bodice("sweetheart", 480, m=2, hem_curve=8)]
+        # thin straps crossing behind the neck, and a ribbon bow at the waist
+        straps = [f"M{CX - 30} 362L{CX - 26} 300", f"M{CX + 30} 362L{CX + 26} 300"]
+        det = [f"M{CX - 52} 470Q{CX} 482 {CX + 52} 470", f"M{CX} 372L{CX} 470"]
+        bow = fills([f"M{CX} 476L{CX - 16} 466L{CX - 14} 488Z", f"M{CX} 476L{CX + 16} 466L{CX + 14} 488Z",
+                     circle(CX, 477, 4)], "#cfcfcf")
+        return lines(straps, "#dcdcdc", 5) + _g(ds, det, key="top", op=0.45, extra=bow)
+    if kind == "Rock":
+        ds = [bodice("boat", 468, m=5, hem_curve=2)] + sleeves(372, m=7, rmin=24)
+        det = sleeve_cuff_lines(372, 7) + [f"M{CX - 62} 458L{CX + 62} 458"]
+        bolts = fills([_bolt(CX, 390, 56)], "#a8a8a8") + fills([_star(CX - 44, 420, 7), _star(CX + 44, 410, 6)], "#c4c4c4")
+        return _g(ds, det, key="top", op=0.6, extra=bolts)
+    raise KeyError(kind)
+
+
+def _more_set_bottom(kind):
+    if kind == "Denim":
+        ds = trousers(468, 936, m=5, rmin=17, flare=10)
+        det = [f"M{CX - 55} 486L{CX + 55} 486", f"M{CX + 4} 486Q{CX + 6} 540 {CX} 575",
+               f"M{CX - 62} 500Q{CX - 40} 520 {CX - 38} 490", f"M{CX + 62} 500Q{CX + 40} 520 {CX + 38} 490"]
+        stitch = []
+        for s in "LR":
+            x, r = leg_at(900)
+            x = x if s == "L" else mx(x)
+            det.append(f"M{x - r - 10} 922L{x + r + 10} 922")
+            stitch.append(f"M{x} 640L{x} 900")
+        return _g(ds, det, key="bot", op=0.7, extra=lines(stitch, LN2, 1.6, 0.8))
+    if kind == "Tennis":
+        ds = [skirt(470, 640, 104, p=1.3, m=5)]
+        det = [f"M{CX - 54} 488L{CX + 54} 488"] + pleats(470, 640, 104, 10)
+        det += [f"M{CX - 100} 620Q{CX} 628 {CX + 100} 620"]
+        return _g(ds, det, key="bot", op=0.45)
+    if kind == "Party":
+        ds = [skirt(466, 660, 130, p=1.1, m=4, scallop=12)]
+        det = [f"M{CX - 54} 484L{CX + 54} 484", f"M{CX - 110} 610Q{CX} 626 {CX + 110} 610"] + pleats(466, 660, 130, 12)
+        stars = fills([_star(CX + dx, 638 - abs(dx) * 0.05, 6) for dx in (-90, -45, 0, 45, 90)], "#bdbdbd")
+        return _g(ds, det, key="bot", op=0.4, extra=stars)
+    if kind == "Beach":
+        ds = trousers(474, 640, m=7, rmin=34)
+        det = [f"M{CX - 56} 492L{CX + 56} 492", f"M{CX + 3} 492Q{CX + 5} 540 {CX} 580"]
+        for s in "LR":
+            x, r = leg_at(620)
+            x = x if s == "L" else mx(x)
+            det.append(_wave(x - r - 8, x + r + 8, 618, 5, 4))
+        return _g(ds, det, key="bot", op=0.6)
+    if kind == "Autumn":
+        # a midi skirt, so the boots show below its hem
+        ds = [skirt(468, 810, 128, p=2.2, m=5)]
+        det = [f"M{CX - 54} 490L{CX + 54} 490", f"M{CX - 28} 560Q{CX - 44} 690 {CX - 58} 805",
+               f"M{CX + 28} 560Q{CX + 44} 690 {CX + 58} 805"]
+        leaves = fills([_leaf(CX + dx, 776 - abs(dx) * 0.05, 11, dx * 0.4) for dx in (-100, -50, 0, 50, 100)], "#b8b8b8")
+        return _g(ds, det, key="bot", op=0.45, extra=leaves)
+    if kind == "Ballet":
+        # a tutu: a short skirt of layered tulle, its layers drawn as scalloped edges
+        ds = [skirt(468, 624, 150, p=0.9, m=3, scallop=14)]
+        det = [f"M{CX - 52} 482L{CX + 52} 482", f"M{CX - 128} 574Q{CX} 594 {CX + 128} 574",
+               f"M{CX - 140} 600Q{CX} 618 {CX + 140} 600"]
+        return _g(ds, det, key="bot", op=0.35)
+    if kind == "Rock":
+        ds = trousers(468, 930, m=4, rmin=15)
+        det = [f"M{CX - 55} 486L{CX + 55} 486", f"M{CX + 4} 486Q{CX + 6} 540 {CX} 575"]
+        studs = []
+        for s in "LR":
+            x, r = leg_at(700)
+            x = x if s == "L" else mx(x)
+            det.append(_zigzag(x - r - 4, x + r + 4, 700, 8, 6))
+            det.append(f"M{x - r - 2} 910L{x + r + 2} 910")
+        studs = [circle(CX + dx, 500, 2.6) for dx in (-44, -30, -16, 16, 30, 44)]
+        return _g(ds, det, key="bot", op=0.6, extra=fills(studs, "#bdbdbd"))
+    raise KeyError(kind)
+
+
+def _more_set_shoes(kind):
+    if kind == "Denim":
+        ds = [shoe_shape("Sneaker", s) for s in "LR"]
+        soles, det = [], []
+        for s in "LR":
+            x = 236 if s == "L" else mx(236)
+            soles.append(f'<rect x="{f(x - 26)}" y="986" width="52" height="18" rx="6"/>')
+            det += [f"M{x - 7} {y}L{x + 7} {y}" for y in (952, 962, 972)]
+            det.append(f"M{x - 22} 984Q{x} 978 {x + 22} 984")
+        return piece(ds, NEUTRAL, lines(det, LN, 2, 0.8) + fills(soles, "#e8e8e8"), key="sh")
+    if kind == "Tennis":
+        ds = [shoe_shape("Sneaker", s) for s in "LR"]
+        soles, det = [], []
+        for s in "LR":
+            x = 236 if s == "L" else mx(236)
+            soles.append(f'<rect x="{f(x - 26)}" y="990" width="52" height="14" rx="6"/>')
+            det += [f"M{x - 20} 966L{x + 20} 976", f"M{x - 20} 974L{x + 20} 984"]
+        return piece(ds, NEUTRAL, lines(det, LN2, 3, 0.9) + fills(soles, "#f0f0f0"), key="sh")
+    if kind == "Party":
+        ds = [shoe_shape("Pump", s) for s in "LR"]
+        heels = [f'<rect x="{f(x - 4)}" y="996" width="8" height="20" rx="2"/>' for x in (236, mx(236))]
+        stars = fills([_star(x, 972, 6) for x in (236, mx(236))], "#bdbdbd")
+        return fills(heels, "#cfcfcf") + piece(ds, NEUTRAL, stars, key="sh")
+    if kind == "Beach":
+        base = shoes("ShoesSandal")
+        shells = lines([_wave(x - 14, x + 14, 952, 4, 2) for x in (236, mx(236))], LN, 2, 0.8)
+        return base + shells
+    if kind == "Autumn":
+        ds = []
+        for s in "LR":
+            ds.append(limb_path(leg_samples(790, 945, extra=6, side=s, step=16, rmin=19), cap_top="flat"))
+            ds.append(shoe_shape("Sneaker", s))
+        det = [f"M{x - 24} 808L{x + 24} 808" for x in (230, mx(230))]
+        leaves = fills([_leaf(x, 836, 9, 20 if x < CX else -20) for x in (230, mx(230))], "#b8b8b8")
+        soles = fills([f'<rect x="{f(x - 26)}" y="992" width="52" height="12" rx="4"/>' for x in (236, mx(236))], "#c8c8c8")
+        return piece(ds, NEUTRAL, lines(det, LN, 2, 0.7) + leaves + soles, key="sh")
+    if kind == "Ballet":
+        ds = [shoe_shape("Flat", s) for s in "LR"]
+        ribbons = []
+        for s in "LR":
+            x = 236 if s == "L" else mx(236)
+            ribbons += [f"M{x - 14} 966L{x + 12} 920", f"M{x + 14} 966L{x - 12} 920", f"M{x - 12} 920L{x + 12} 894"]
+        return lines(ribbons, "#dedede", 3.5) + piece(ds, NEUTRAL, lines([f"M{x - 14} 966Q{x} 972 {x + 14} 966" for x in (236, mx(236))], LN2, 2.5, 0.9), key="sh")
+    if kind == "Rock":
+        ds = []
+        for s in "LR":
+            ds.append(limb_path(leg_samples(800, 945, extra=6, side=s, step=16, rmin=19), cap_top="flat"))
+            ds.append(shoe_shape("Sneaker", s))
+        det, buckles = [], []
+        for x in (230, mx(230)):
+            det += [f"M{x - 24} 840L{x + 24} 846", f"M{x - 25} 880L{x + 25} 886"]
+            buckles += [f'<rect x="{f(x + 8)}" y="836" width="10" height="12" rx="2"/>',
+                        f'<rect x="{f(x + 8)}" y="876" width="10" height="12" rx="2"/>']
+        soles = fills([f'<rect x="{f(x - 28)}" y="990" width="56" height="16" rx="4"/>' for x in (236, mx(236))], "#c0c0c0")
+        return piece(ds, NEUTRAL, lines(det, LN, 3, 0.8) + fills(buckles, "#e0e0e0") + soles, key="sh")
+    raise KeyError(kind)

@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from geom import W, H, CX  # noqa: E402
 from style import svg_doc, tint_filter, uid  # noqa: E402
+import style  # noqa: E402
 import figure as fg  # noqa: E402
 import clothes as cl  # noqa: E402
 import extras as ex  # noqa: E402
@@ -184,6 +185,69 @@ PARTS = [
 for i, _tp in enumerate(["TattooUpArm", "TattooLowArm", "TattooBody", "TattooNeck", "TattooHead", "TattooUpLeg", "TattooLowLeg", "TattooAnkle"]):
     PARTS.append(Part(_tp, 11 + i, True, tattoo_crop(_tp), tattoo_looks(_tp), context=True))
 
+# Outfit sets: three looks drawn to be worn together, one tint each. The "k<n>-" at the
+# start of a name is the set's mark: wearing all three of a set is what the game rewards.
+OUTFIT_SETS = [
+    # (mark, motif, tint, top, bottom, shoes)
+    ("k1-", "Sailor", "#3E5C9AFF", "SailorTop", "SailorSkirt", "SailorShoes"),
+    ("k2-", "Garden", "#8FCB92FF", "GardenBlouse", "GardenSkirt", "GardenSandals"),
+    ("k3-", "Snow", "#B5506EFF", "SnowSweater", "SnowTrousers", "SnowBoots"),
+    ("k4-", "Denim", "#6C8DB8FF", "DenimShirt", "DenimJeans", "DenimSneakers"),
+    ("k5-", "Tennis", "#F3EBB0FF", "TennisPolo", "TennisSkirt", "TennisShoes"),
+    ("k6-", "Party", "#D45AB4FF", "PartyTop", "PartySkirt", "PartyHeels"),
+    ("k7-", "Beach", "#45BFCBFF", "BeachTank", "BeachShorts", "BeachSandals"),
+    ("k8-", "Autumn", "#C2692FFF", "AutumnSweater", "AutumnSkirt", "AutumnBoots"),
+    ("k9-", "Ballet", "#F5B8C6FF", "BalletTop", "BalletTutu", "BalletFlats"),
+    ("k10-", "Rock", "#5A4D6EFF", "RockTop", "RockTrousers", "RockBoots"),
+]
+# Where a set's bottom or shoes need more of the canvas in their icon than a skirt or a shoe:
+# trousers and long skirts, boots (worn over trousers, or under a skirt), shoes with ribbons.
+SET_BOTTOM_CROPS = {"Snow": (6, 440, 500), "Denim": (6, 440, 500), "Rock": (6, 440, 500), "Autumn": (56, 440, 400)}
+SET_SHOES = {"Snow": {"z": 47, "crop": (136, 740, 260)}, "Rock": {"z": 47, "crop": (136, 740, 260)},
+             "Autumn": {"crop": (136, 740, 260)}, "Ballet": {"crop": (156, 860, 200)}}
+
+
+def add_outfit_sets(parts):
+    by_name = {p.name: p for p in parts}
+    for mark, motif, tint, top, bottom, shoes in OUTFIT_SETS:
+        by_name["Top"].looks.append(L(mark + top, (lambda m=motif: cl.set_top(m)), tint, crop=(56, 260, 400)))
+        by_name["Bottom"].looks.append(L(mark + bottom, (lambda m=motif: cl.set_bottom(m)), tint,
+                                         crop=SET_BOTTOM_CROPS.get(motif, (96, 440, 340))))
+        boot = SET_SHOES.get(motif, {})
+        by_name["Shoes"].looks.append(L(mark + shoes, (lambda m=motif: cl.set_shoes(m)), tint, **boot))
+        for k, part in enumerate(("Top", "Bottom", "Shoes")):
+            by_name[part].looks[-1].in_set = (int(mark[1:-1]) * 3 + k) * 3
+
+
+add_outfit_sets(PARTS)
+
+
+class set_ids:
+    """The outfit sets' SVG ids come from a range of their own (far above the ones the other
+    looks, icons and previews use), and each set look, icon and preview from its own block of
+    that range, so adding a set leaves every other file as it was and rasterising redoes only
+    the new looks."""
+    BLOCK = 200
+
+    def __init__(self, slot=None):
+        self.slot = slot
+
+    def __enter__(self):
+        if self.slot is not None:
+            self.saved, style._uid[0] = style._uid[0], 100000 + self.slot * set_ids.BLOCK
+
+    def __exit__(self, *exc):
+        if self.slot is not None:
+            assert style._uid[0] < 100000 + (self.slot + 1) * set_ids.BLOCK, "a set look used more ids than its block"
+            style._uid[0] = self.saved
+
+
+def set_slot(lk, kind):
+    """The id block of a set look's layer (kind 0), its icon (1) or a set preview (2)."""
+    n = getattr(lk, "in_set", None)
+    return None if n is None else n * 3 + kind
+
+
 DEFAULTS = {"Body": "Woman1", "Eye": "Shine", "Hair": "Hair1", "Nail": "nail", "Background": "0default"}
 
 
@@ -256,7 +320,8 @@ def build_all():
     out = {}
     for p in PARTS:
         for lk in p.looks:
-            r = lk.build()
+            with set_ids(set_slot(lk, 0)):
+                r = lk.build()
             out[(p.name, lk.name)] = r if isinstance(r, tuple) else (r, None)
     return out
 
@@ -277,6 +342,12 @@ def main():
                 "HandLeft and HandRight are the avatar's own hands: HandLeft is on the image's right.",
         "parts": [],
     }
+    def write_icon(p, lk, main_svg, back_svg):
+        tint = lk.tint if p.colourable else None
+        ctx = "" if not p.context or p.name == "Body" else (context if p.name == "Eye" else face_context)
+        content = (tinted(back_svg, tint) if back_svg else "") + ctx + tinted(main_svg, tint)
+        write(os.path.join(ART, "icons", p.name, lk.name + ".svg"), icon_svg(content, lk.crop or p.crop))
+
     for p in PARTS:
         entry = {"part": p.name, "default": DEFAULTS.get(p.name, "none"), "colourable": p.colourable,
                  "z": p.z, "removes": p.removes, "looks": []}
@@ -296,10 +367,8 @@ def main():
                 write(os.path.join(ART, rel + "_back.svg"), svg_doc(back_svg))
                 item["extra"] = [{"sprite": rel + "_back.png", "z": 4, "colourable": p.colourable}]
             entry["looks"].append(item)
-            tint = lk.tint if p.colourable else None
-            ctx = "" if not p.context or p.name == "Body" else (context if p.name == "Eye" else face_context)
-            content = (tinted(back_svg, tint) if back_svg else "") + ctx + tinted(main_svg, tint)
-            write(os.path.join(ART, "icons", p.name, lk.name + ".svg"), icon_svg(content, lk.crop or p.crop))
+            with set_ids(set_slot(lk, 1)):
+                write_icon(p, lk, main_svg, back_svg)
         manifest["parts"].append(entry)
     assert len(manifest["parts"]) == 46, len(manifest["parts"])
     write(os.path.join(ART, "icons", "none.svg"), none_icon())
@@ -339,22 +408,30 @@ PREVIEWS = {
                "AccessoriesHandRight": "AccessoriesHandRightBalloon", "TattooLowLeg": "TattooLowLegMoon", "Nail": "NailLong"},
 }
 
+# One review composite per outfit set, on the three bodies in turn.
+for _i, (_mark, _motif, _tint, _top, _bottom, _shoes) in enumerate(OUTFIT_SETS):
+    PREVIEWS["set-" + _motif.lower()] = {"Background": "0default", "Body": "Woman%d" % (_i % 3 + 1), "Hair": "Hair%d" % ((_i + 3) % 8 + 1),
+                                         "Eye": "Shine", "Nail": "nail", "Top": _mark + _top, "Bottom": _mark + _bottom,
+                                         "Shoes": _mark + _shoes}
+
 
 def write_previews(built):
     by_name = {p.name: p for p in PARTS}
     for title, outfit in PREVIEWS.items():
-        layers = []
-        for part, look in outfit.items():
-            p = by_name[part]
-            lk = next(x for x in p.looks if x.name == look)
-            main_svg, back_svg = built[(part, look)]
-            z = lk.z if lk.z is not None else p.z
-            tint = lk.tint if p.colourable else None
-            layers.append((z, tinted(main_svg, tint)))
-            if back_svg:
-                layers.append((4, tinted(back_svg, tint)))
-        layers.sort(key=lambda t: t[0])
-        write(os.path.join(ART, "previews", title + ".svg"), svg_doc("".join(c for _, c in layers)))
+        top = next((x for x in by_name["Top"].looks if x.name == outfit.get("Top")), None)
+        with set_ids(set_slot(top, 2) if title.startswith("set-") else None):
+            layers = []
+            for part, look in outfit.items():
+                p = by_name[part]
+                lk = next(x for x in p.looks if x.name == look)
+                main_svg, back_svg = built[(part, look)]
+                z = lk.z if lk.z is not None else p.z
+                tint = lk.tint if p.colourable else None
+                layers.append((z, tinted(main_svg, tint)))
+                if back_svg:
+                    layers.append((4, tinted(back_svg, tint)))
+            layers.sort(key=lambda t: t[0])
+            write(os.path.join(ART, "previews", title + ".svg"), svg_doc("".join(c for _, c in layers)))
     # every look of every part on one sheet would be too big; a sheet of the bodies and hairs
     sheet = []
     hairs = list(fg.HAIRS)
