@@ -21,7 +21,8 @@
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/custom_store_counters.h"
-#include "social/friends_panel.h"
+#include "social/custom_store_notifications_renderer.h"
+#include "social/ui/custom_store_message_renderer.h"
 #include "social/ui/custom_store_notification_queue.h"
 
 namespace Loom::Social {
@@ -297,8 +298,8 @@ TEST_F(TwoPlayers, CloudSaveFollowsThePlayerToAnEmptyFolder) {
   engine::DataFolder::Set(folder1);  // the tests after this one keep the suite's folder
 }
 
-// The on-screen pieces: B's message counter label and A's friends panel.
-TEST_F(TwoPlayers, CounterAndFriendsPanelFollowTheLiveData) {
+// The on-screen pieces: A's mailbox composer and rows, B's notification list and B's counter label.
+TEST_F(TwoPlayers, CounterMailboxAndNotificationListFollowTheLiveData) {
   Player a = NewPlayer("hal");
   Player b = NewPlayer("ivy");
   auto* counterObj = MakeObject("MessageCounter", true);
@@ -307,46 +308,82 @@ TEST_F(TwoPlayers, CounterAndFriendsPanelFollowTheLiveData) {
   counter->period = 0.2f;
   counterObj->SetActive(true);
 
-  auto* panelObj = MakeObject("Friends", true);
-  auto field = [&](const std::string& n) {
-    auto* o = engine::GameObject::Create(n, panelObj);
-    return o->AddComponent<engine::InputField>();
+  auto child = [](const std::string& n, engine::GameObject* parent) { return engine::GameObject::Create(n, parent); };
+  auto labelled = [&](const std::string& n, engine::GameObject* parent) {
+    return child(n, parent)->AddComponent<engine::Text>();
   };
-  auto textOf = [&](const std::string& n) {
-    auto* o = engine::GameObject::Create(n, panelObj);
-    return o->AddComponent<engine::Text>();
-  };
-  auto* panel = panelObj->AddComponent<FriendsPanel>();
-  panel->username = field("User");
-  panel->message = field("Message");
-  panel->friendsList = textOf("FriendsList");
-  panel->requestsList = textOf("Requests");
-  panel->conversation = textOf("Conversation");
-  panel->info = textOf("Info");
-  // The panel follows the published client: A.
+  auto* mailObj = MakeObject("Mailbox", true);
+  auto* mailTable = child("Table", mailObj);
+  auto* mailRow = child("Row", mailTable);
+  for (const char* n : {"Title", "Description", "Time"}) labelled(n, mailRow);
+  auto* composer = child("Composer", mailObj);
+  composer->SetActive(false);
+  auto* mail = mailObj->AddComponent<CustomStoreMessageRenderer>();
+  mail->table = mailTable;
+  mail->proto = mailRow;
+  mail->messageUI = composer;
+  mail->messageField = child("Text", composer)->AddComponent<engine::InputField>();
+  mail->receiverList = labelled("To", composer);
+  // The screens follow the published client: A first.
   ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(a.c));
-  panelObj->SetActive(true);
+  mailObj->SetActive(true);
 
-  // Both players live in this one process: the panel and the counter use the published
-  // client, A first, then B.
-  panel->username->SetText(b.name);
-  panel->message->SetText("hi from the panel");
-  panel->AddFriend();
+  EXPECT_EQ(Result([&](auto cb) { a.c->FriendRequest(b.name, cb); }), true);
   ASSERT_TRUE(env->TickUntil([&] { return b.c->friendRequestCount.load() == 1; }));
-  panel->Send();
+  mail->SendMessage2user(std::vector<ASSUser>{ASSUser(b.name)});
+  mail->messageField->SetText("hi from the composer");
+  mail->SendMessage2user();
   ASSERT_TRUE(env->TickUntil([&] { return b.c->unreadMessageCount.load() == 1; }));
-  ASSERT_TRUE(env->TickUntil([&] { return panel->message->text().empty(); })) << "a sent message leaves the field";
-  ASSERT_TRUE(
-      env->TickUntil([&] { return panel->conversation->text().find("hi from the panel") != std::string::npos; }));
+  EXPECT_TRUE(mail->messageField->text().empty());
+  EXPECT_FALSE(composer->activeSelf()) << "a sent message closes the composer";
+  auto rowSays = [&](const std::string& part) {
+    for (const auto& r : mailTable->children())
+      if (r->activeSelf() && !r->IsBeingDestroyed())
+        if (auto* d = r->Find("Description"); d && d->GetComponent<engine::Text>()->text().find(part) != std::string::npos)
+          return true;
+    return false;
+  };
+  ASSERT_TRUE(env->TickUntil([&] { return rowSays("hi from the composer"); })) << "A's own message is listed";
 
-  // A refused message stays in the field for the player to fix.
-  panel->message->SetText(std::string("ring\x07"));
-  panel->Send();
-  ASSERT_TRUE(env->TickUntil([&] { return panel->info->text().find("Message Send Fail") != std::string::npos; }));
-  EXPECT_EQ(panel->message->text(), std::string("ring\x07"));
+  // A refused message is reported on the banner.
+  auto sendFail = [&] {
+    return std::find_if(CustomStoreNotificationQueue::queue().begin(), CustomStoreNotificationQueue::queue().end(),
+                        [](const auto& e) { return e.title == "Message Send Fail"; });
+  };
+  mail->SendMessage2user(std::vector<ASSUser>{ASSUser(b.name)});
+  mail->messageField->SetText(std::string("ring\x07"));
+  mail->SendMessage2user();
+  ASSERT_TRUE(env->TickUntil([&] { return sendFail() != CustomStoreNotificationQueue::queue().end(); }));
+  EXPECT_EQ(sendFail()->description, "to : " + b.name);
+  mailObj->SetActive(false);
 
-  // B's counter: switch the published client to B and watch the label.
+  // B: the request is on B's notification list, unread; reading it all clears B's count.
   ASS::core = std::shared_ptr<IASSCORE>(std::shared_ptr<void>(), static_cast<IASSCORE*>(b.c));
+  ASSERT_TRUE(env->TickUntil([&] { return b.c->unreadNotificationCount.load() == 1; }));
+  auto* newsObj = MakeObject("Notifications", true);
+  auto* newsTable = child("Table", newsObj);
+  auto* newsRow = child("Row", newsTable);
+  for (const char* n : {"Title", "Description", "Time"}) labelled(n, newsRow);
+  child("Lock", newsRow);
+  auto* news = newsObj->AddComponent<CustomStoreNotificationsRenderer>();
+  news->table = newsTable;
+  news->proto = newsRow;
+  newsObj->SetActive(true);
+  auto newsRows = [&] {
+    std::vector<engine::GameObject*> out;
+    for (const auto& r : newsTable->children())
+      if (r.get() != newsRow && r->activeSelf() && !r->IsBeingDestroyed()) out.push_back(r.get());
+    return out;
+  };
+  ASSERT_TRUE(env->TickUntil([&] { return newsRows().size() == 1; }));
+  EXPECT_EQ(newsRows()[0]->Find("Title")->GetComponent<engine::Text>()->text(),
+            "Friend request from : Name " + a.name);
+  EXPECT_TRUE(newsRows()[0]->Find("Lock")->activeSelf());
+  news->ReadAll();
+  EXPECT_EQ(b.c->unreadNotificationCount.load(), 0);
+  ASSERT_TRUE(env->TickUntil([&] { return newsRows().size() == 1 && !newsRows()[0]->Find("Lock")->activeSelf(); }));
+
+  // B's counter: the label follows B's unread messages.
   ASSERT_TRUE(env->TickUntil([&] { return label->text() == "1"; }, 2s));
   b.c->unreadMessageCount = 0;
   ASSERT_TRUE(env->TickUntil([&] { return label->text().empty(); }, 2s)) << "hidden at zero";

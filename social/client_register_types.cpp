@@ -7,8 +7,8 @@
 #include "social/ass_custom.h"
 #include "social/custom_store_counters.h"
 #include "social/custom_store_notifications_renderer.h"
-#include "social/friends_panel.h"
 #include "social/ui/account_panel.h"
+#include "social/ui/password_mask.h"
 #include "social/ui/register_types.h"
 #include "social/ui/social_screens_register_types.h"
 
@@ -22,6 +22,7 @@ void RegisterSocialClientTypes() {
   GMES::RegisterEventsTypes();
   engine::Register<ASS_CUSTOM>("Loom.Social.ASS_CUSTOM");
   engine::Register<AccountPanel>("Loom.Social.AccountPanel");
+  engine::Register<PasswordMask>("Loom.Social.PasswordMask");
   engine::Register<ASS_BugReporter>("Loom.Social.ASS_BugReporter");
   engine::Register<CustomStoreNotificationsRenderer>("Loom.Social.CustomStoreNotificationsRenderer");
   engine::Register<DB::ASSCloudDatabaseLoader>("Loom.DB.ASSCloudDatabaseLoader");
@@ -29,7 +30,6 @@ void RegisterSocialClientTypes() {
   engine::Register<CustomStoreMessageCounter>("Loom.Social.CustomStoreMessageCounter");
   engine::Register<CustomStoreNotificationCounter>("Loom.Social.CustomStoreNotificationCounter");
   engine::Register<CustomStoreFriendRequestCounter>("Loom.Social.CustomStoreFriendRequestCounter");
-  engine::Register<FriendsPanel>("Loom.Social.FriendsPanel");
   RegisterSocialScreenTypes();
 }
 

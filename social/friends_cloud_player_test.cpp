@@ -1,7 +1,10 @@
 // Two players on two devices (two game processes with their own data folders) against one
-// reference server, through the built game and the runner scripts in social/testdata: A asks B
-// to be friends, B accepts and waits while A writes, B's mail counter and banner show the
-// message, B blocks A and A's next message is refused. Then one player's cloud save: saved on
+// reference server, through the built game and the runner scripts in social/testdata (click and
+// type only): A asks B to be friends from B's profile; B finds the request on the notification
+// list and accepts it from there, and each is on the other's friend list; B waits while A writes
+// twice through the composer and the friend picker; B's mail counter and banner show the
+// messages, B reads one (the counter drops, the row is marked read), then all; B blocks A and
+// A's next message is refused. Then one player's cloud save: saved on
 // the first device, found on a second, new one, and when both devices changed, the player
 // chooses in the dialog and the other copy is kept as a backup file.
 #include <gtest/gtest.h>
@@ -13,11 +16,15 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/net/testing/server_process.h"
 #include "engine/testing/game_process.h"
+#include "engine/testing/runner_dumps.h"
 
 namespace {
+
+using namespace engine::testing;  // the runner dump readers
 
 namespace fs = std::filesystem;
 using engine::net::testing::ServerProcess;
@@ -84,28 +91,61 @@ std::vector<fs::path> Backups(const fs::path& folder, const std::string& kind) {
   return out;
 }
 
-TEST_F(TwoDevices, BefriendMessageCounterBannerAndBlock) {
+
+const std::string kScreens = "Canvas/Social/Screens/";
+const std::string kBannerTitle = "Canvas/StoreBanner/Banner/NotificationTop/Title";
+const std::string kBannerText = "Canvas/StoreBanner/Banner/NotificationTop/Description";
+
+TEST_F(TwoDevices, BefriendFromTheNotificationListMessageReadAndBlock) {
   Run(first, "friends_register_ann.script");
   Run(second, "friends_register_bob.script");
-  EXPECT_EQ(DumpedText(Run(first, "friends_ann_request.script"), "Canvas/FriendsPanel/Face/Info"),
-            "Friend request sent : friend_bob");
+  const std::string asked = Run(first, "friends_ann_request.script");
+  EXPECT_EQ(DumpedText(asked, kBannerTitle), "Friend Request Sent!");
+  EXPECT_EQ(DumpedText(asked, kBannerText), "friend_bob");
 
-  // B runs while A writes.
-  auto bob = std::async(std::launch::async, [&] { return Run(second, "friends_bob_accept_and_wait.script"); });
+  // B: the request is news; its row opens the friend list, where B accepts.
+  const std::string accepted = Run(second, "friends_bob_accept.script");
+  EXPECT_EQ(DumpedText(accepted, "Canvas/NotificationsButton/Count"), "1");
+  const std::string news = kScreens + "Notifications/Table/Viewport/Content/Row1/";
+  EXPECT_EQ(DumpedText(accepted, news + "Title"), "Friend request from : Ann Player");
+  EXPECT_EQ(ShownAt(accepted, news + "Lock"), std::vector<bool>{true}) << "unread";
+  EXPECT_EQ(ShownAt(accepted, kScreens + "Notifications"), (std::vector<bool>{true, false}));
+  EXPECT_EQ(ShownAt(accepted, kScreens + "Friends"), std::vector<bool>{true});
+  const std::string friendRow = kScreens + "Friends/Table/Viewport/Content/Row1/";
+  EXPECT_EQ(DumpedText(accepted, friendRow + "Title"), "Ann Player");
+  EXPECT_EQ(ShownAt(accepted, friendRow + "FriendText"), std::vector<bool>{true}) << "B accepted A";
+
+  // B is signed in and waiting while A writes.
+  auto bob = std::async(std::launch::async, [&] { return Run(second, "friends_bob_read_and_block.script"); });
   std::this_thread::sleep_for(std::chrono::seconds(8));
   const std::string sent = Run(first, "friends_ann_message.script");
-  EXPECT_EQ(DumpedText(sent, "Canvas/FriendsPanel/Face/Info"), "Message Sent! : friend_bob");
-  const std::string b = bob.get();
-  EXPECT_EQ(DumpedText(b, "Canvas/FriendsPanel/Face/Info"), "User blocked : friend_ann");
-  EXPECT_NE(b.find("\"text\":\"Friend added : friend_ann\""), std::string::npos) << "B accepted A";
-  EXPECT_EQ(DumpedText(b, "Canvas/MessagesButton/Count"), "1");
-  EXPECT_EQ(DumpedText(b, "Canvas/StoreBanner/Banner/NotificationTop/Description"), "hello bob");
-  EXPECT_EQ(DumpedText(b, "Canvas/StoreBanner/Banner/NotificationTop/Title"), "Ann Player");
-  EXPECT_NE(DumpedText(b, "Canvas/FriendsPanel/Face/Conversation").find("hello bob"), std::string::npos);
+  EXPECT_EQ(DumpedText(sent, friendRow + "Title"), "Bob Player") << "A has B on the friend list too";
+  EXPECT_EQ(ShownAt(sent, friendRow + "FriendText"), std::vector<bool>{true});
+  EXPECT_EQ(DumpedText(sent, kScreens + "Mailbox/Composer/Face/To"), "\\nBob Player") << "picked in the picker";
+  EXPECT_EQ(DumpedText(sent, kBannerTitle), "Message Sent!");
+  EXPECT_EQ(DumpedText(sent, kBannerText), "to : friend_bob");
 
-  // Blocked: A's next message is refused, and stays in A's field.
+  const std::string b = bob.get();
+  EXPECT_NE(b.find("[echo] waiting"), std::string::npos);
+  EXPECT_EQ(DumpedText(b, kBannerTitle), "Ann Player");
+  EXPECT_EQ(DumpedText(b, kBannerText), "hello bob");
+  // Three counts: both unread, one read from its row, all read.
+  std::vector<std::string> counts;
+  for (const auto& line : Dumps(b, "Canvas/MessagesButton/Count")) counts.push_back(DumpedText(line, "Canvas/MessagesButton/Count"));
+  EXPECT_EQ(counts, (std::vector<std::string>{"2", "1", ""}));
+  const std::string mail = kScreens + "Mailbox/Table/Viewport/Content/";
+  // Newest first: Row1 is A's second message.
+  EXPECT_EQ(ShownAt(b, mail + "Row1/Lock"), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(ShownAt(b, mail + "Row2/Lock"), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(DumpedText(b, mail + "Row2/Description"), "hello bob");
+  EXPECT_EQ(ShownAt(b, kScreens + "Profile/Block"), std::vector<bool>{false}) << "B blocked A";
+  EXPECT_EQ(ShownAt(b, kScreens + "Profile/Unblock"), std::vector<bool>{true});
+
+  // Blocked: A is no longer B's friend, and A's next message is refused.
   const std::string refused = Run(first, "friends_ann_after_block.script");
-  EXPECT_EQ(DumpedText(refused, "Canvas/FriendsPanel/Face/Info"), "Message Send Fail : friend_bob");
+  EXPECT_EQ(ShownAt(refused, kScreens + "Friends/Table/NotFound"), std::vector<bool>{true});
+  EXPECT_EQ(DumpedText(refused, kBannerTitle), "Message Send Fail");
+  EXPECT_EQ(DumpedText(refused, kBannerText), "to : friend_bob");
 }
 
 TEST_F(TwoDevices, CloudSaveFollowsThePlayerAndAConflictKeepsBothCopies) {

@@ -12,8 +12,11 @@
 
 #include "engine/net/testing/server_process.h"
 #include "engine/testing/game_process.h"
+#include "engine/testing/runner_dumps.h"
 
 namespace {
+
+using namespace engine::testing;  // the runner dump readers
 
 namespace fs = std::filesystem;
 using engine::net::testing::ServerProcess;
@@ -42,19 +45,6 @@ struct SocialScreensPlayer : ::testing::Test {
   }
 };
 
-// The dump lines of `path`, in order.
-std::vector<std::string> Dumps(const std::string& out, const std::string& path) {
-  std::vector<std::string> lines;
-  const std::string key = "\"path\":\"" + path + "\"";
-  for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
-    lines.push_back(out.substr(at, out.find('\n', at) - at));
-  return lines;
-}
-std::string TextOf(const std::string& line) {
-  std::smatch m;
-  return std::regex_search(line, m, std::regex("\"text\":\"([^\"]*)\"")) ? m[1].str() : "<no text>";
-}
-bool Shown(const std::string& line) { return line.find("\"activeInHierarchy\":true") != std::string::npos; }
 
 TEST_F(SocialScreensPlayer, FindAPlayerAndOpenHerProfile) {
   Run("social_register_ayla.script", "ayla");
@@ -74,6 +64,10 @@ TEST_F(SocialScreensPlayer, FindAPlayerAndOpenHerProfile) {
   EXPECT_TRUE(Shown(Dumps(out, "Canvas/Social/Screens/Profile/Message").at(0)));
   EXPECT_FALSE(Shown(Dumps(out, "Canvas/Social/Screens/Profile/Remove").at(0)));
   EXPECT_FALSE(Shown(Dumps(out, "Canvas/Social/Screens/Profile/Unblock").at(0)));
+  // She has left the game: the grey dot, not the green one, beside her status.
+  EXPECT_FALSE(Shown(Dumps(out, "Canvas/Social/Screens/Profile/OnlineDot").at(0)));
+  EXPECT_TRUE(Shown(Dumps(out, "Canvas/Social/Screens/Profile/OfflineDot").at(0)))
+      << TextOf(Dumps(out, "Canvas/Social/Screens/Profile/Status").at(0));
   auto search = Dumps(out, "Canvas/Social/Screens/Search");
   ASSERT_EQ(search.size(), 2u);
   EXPECT_FALSE(Shown(search[0])) << "one screen at a time: the profile replaced the search";

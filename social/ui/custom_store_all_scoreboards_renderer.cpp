@@ -14,6 +14,8 @@ void CustomStoreAllScoreboardsRenderer::OnEnable() {
   auto client = ASS_CUSTOM::Instance();
   if (!client) return;
   if (auto* o = loadingScreen.get()) o->SetActive(true);
+  // Not "no scoreboards yet" before the answer says so.
+  if (auto* o = notFound.get()) o->SetActive(false);
   engine::Handle<CustomStoreAllScoreboardsRenderer> self(this);
   client->LoadScoreboards([self](const ASSList<ASSScoreboard>& list) {
     if (auto* s = self.get()) s->OnScoreboards(list);

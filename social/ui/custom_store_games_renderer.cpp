@@ -29,7 +29,13 @@ void CustomStoreGamesRenderer::Render() {
     std::lock_guard lock(client->recordsLock);
     games = client->games;
   }
-  if (!client || !games.is_object()) {
+  auto show = [](const engine::Handle<engine::GameObject>& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+  };
+  const bool waiting = !client || !games.is_object();
+  show(loadingScreen, waiting);
+  show(notFound, false);
+  if (waiting) {
     CancelInvoke();
     Invoke(1, [this] { Render(); });
     return;
@@ -69,11 +75,14 @@ void CustomStoreGamesRenderer::Render() {
       if (!address.empty()) OnPress(row, path, [address] { engine::Device::Get().OpenURL(address); });
     }
   }
+  show(notFound, rows_ == 0);
 }
 
 void CustomStoreGamesRenderer::Reflect(engine::TypeBuilder<CustomStoreGamesRenderer>& t) {
   t.Field("table", &CustomStoreGamesRenderer::table)
       .Field("proto", &CustomStoreGamesRenderer::proto)
+      .Field("notFound", &CustomStoreGamesRenderer::notFound)
+      .Field("loadingScreen", &CustomStoreGamesRenderer::loadingScreen)
       .Method("Render", &CustomStoreGamesRenderer::Render);
 }
 

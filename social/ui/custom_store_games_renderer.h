@@ -1,7 +1,8 @@
 // CustomStoreGamesRenderer: the maker's other games from the client's catalogue, active ones only:
 // name, kind, price ("Free" at 0) and icon; a press shows the description, and the platform
 // buttons (PC, Android, iOS, WEB) open the store pages the game lists. Until the catalogue has
-// arrived it tries again every second. Main thread only.
+// arrived it tries again every second, with `loadingScreen` shown; `notFound` says when no game
+// is listed. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -18,6 +19,7 @@ class CustomStoreGamesRenderer : public engine::Component {
 
  public:
   engine::Handle<engine::GameObject> table, proto;
+  engine::Handle<engine::GameObject> notFound, loadingScreen;  // optional
 
   void Render();
   std::size_t rowCount() const { return rows_; }

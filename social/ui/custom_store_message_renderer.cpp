@@ -193,16 +193,39 @@ void CustomStoreMessageRenderer::SendMessage2user() {
   }
   auto client = ASS_CUSTOM::Instance();
   const std::string text = messageField ? messageField->text() : std::string();
-  if (client)
-    for (const auto& [username, user] : receivers_)
-      client->SendMessage(username, text, [username](bool ok) {
-        SocialBanner(ASS_CUSTOM::Translate(ok ? "Message Sent!" : "Message Send Fail"),
-                     ASS_CUSTOM::Translate("to : ") + username, ok ? "success" : "error");
-      });
+  const auto receivers = receivers_;
+  // Closed before sending, so a refusal (which may come back at once) can open it again.
   CancelMessage();
+  if (!client) return;
+  engine::Handle<CustomStoreMessageRenderer> self(this);
+  for (const auto& [username, user] : receivers)
+    client->SendMessage(username, text, [self, username, user, text](bool ok) {
+      SocialBanner(ASS_CUSTOM::Translate(ok ? "Message Sent!" : "Message Send Fail"),
+                   ASS_CUSTOM::Translate("to : ") + username, ok ? "success" : "error");
+      if (!ok)
+        if (auto* s = self.get()) s->KeepUnsent(user, text);
+    });
+}
+
+void CustomStoreMessageRenderer::KeepUnsent(const ASSUser& user, const std::string& text) {
+  // A refused message goes back into the composer, addressed to whom it did not reach, so the
+  // player's words are not lost; a message she has started since is left alone.
+  engine::GameObject* composer = messageUI.get();
+  engine::InputField* field = messageField.get();
+  if (!composer || !field) return;
+  std::vector<ASSUser> users;
+  if (composer->activeSelf()) {
+    if (unsent_.empty() || field->text() != unsent_) return;
+    for (const auto& [name, u] : receivers_) users.push_back(u);
+  }
+  users.push_back(user);
+  SendMessage2user(users);
+  field->SetText(text);
+  unsent_ = text;
 }
 
 void CustomStoreMessageRenderer::CancelMessage() {
+  unsent_.clear();
   if (auto* f = messageField.get()) f->SetText("");
   if (auto* o = messageUI.get()) o->SetActive(false);
 }

@@ -70,7 +70,10 @@ class CustomStoreMessageRenderer : public engine::Component {
   bool updated = false;
   ASS::MessageCallback callback;
   ASS::MessageCallback::Id callbackId_ = 0;
+  void KeepUnsent(const ASSUser& user, const std::string& text);
+
   std::map<std::string, ASSUser> receivers_;
+  std::string unsent_;  // the refused text the composer was opened again with
   std::size_t rows_ = 0;
 };
 

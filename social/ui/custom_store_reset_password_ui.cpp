@@ -3,6 +3,7 @@
 #include "backend/kestrel_request.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/time/time.h"
 #include "engine/ui/input_field.h"
 #include "social/ass_custom.h"
 #include "social/ui/custom_store_text_view.h"
@@ -25,6 +26,26 @@ void CustomStoreResetPasswordUI::OnEnable() {
   Show(alert, false);
 }
 
+void CustomStoreResetPasswordUI::Wait(bool on) {
+  if (on)
+    wait_.Start();
+  else
+    wait_.Stop();
+  if (auto client = ASS_CUSTOM::Instance())
+    if (auto* o = client->loadingScreen.get()) o->SetActive(on);
+}
+
+void CustomStoreResetPasswordUI::Update() {
+  if (!wait_.waiting()) return;
+  auto client = ASS_CUSTOM::Instance();
+  if (!wait_.GaveUp(client && client->connected(), engine::Time::unscaledDeltaTime())) return;
+  if (client)
+    if (auto* o = client->loadingScreen.get()) o->SetActive(false);
+  engine::Log::Warning("CustomStore/ password reset : no connection to the server; still trying in the background");
+  SocialBanner(ASS_CUSTOM::Translate("Reset Password"),
+               ASS_CUSTOM::Translate("The server cannot be reached. Please try again later."), "error");
+}
+
 void CustomStoreResetPasswordUI::SendKey() {
   auto client = ASS_CUSTOM::Instance();
   if (!client) {
@@ -32,6 +53,7 @@ void CustomStoreResetPasswordUI::SendKey() {
     return;
   }
   const std::string mail = Typed(email);
+  Wait(true);
   engine::Handle<CustomStoreResetPasswordUI> self(this);
   client->SendResetPasswordKey(mail, [self, mail](const Kestrel::KestrelRequest& r) {
     if (auto* form = self.get()) form->OnKeySent(r, mail);
@@ -39,6 +61,7 @@ void CustomStoreResetPasswordUI::SendKey() {
 }
 
 void CustomStoreResetPasswordUI::OnKeySent(const Kestrel::KestrelRequest& reply, const std::string& mail) {
+  Wait(false);
   if (reply.error()) return ShowError(reply);
   SocialBanner(ASS_CUSTOM::Translate("Please check your inbox"), ASS_CUSTOM::Translate("Email sent to : ") + mail,
                "icon/email");
@@ -52,6 +75,7 @@ void CustomStoreResetPasswordUI::ResetPassword() {
     engine::Log::Error("Custom Store Component Not Found");
     return;
   }
+  Wait(true);
   engine::Handle<CustomStoreResetPasswordUI> self(this);
   client->UseResetPasswordKey(Typed(email), Typed(key), Typed(password), [self](const Kestrel::KestrelRequest& r) {
     if (auto* form = self.get()) form->OnReset(r);
@@ -59,6 +83,7 @@ void CustomStoreResetPasswordUI::ResetPassword() {
 }
 
 void CustomStoreResetPasswordUI::OnReset(const Kestrel::KestrelRequest& reply) {
+  Wait(false);
   if (reply.error()) return ShowError(reply);
   SocialBanner(ASS_CUSTOM::Translate("Reset Password"), ASS_CUSTOM::Translate("Your password has been changed successfully"),
                "success");

@@ -9,6 +9,7 @@
 #include "social/ass_custom.h"
 #include "social/ass_reply.h"
 #include "social/ui/custom_store_message_renderer.h"
+#include "social/ui/social_banner.h"
 
 namespace Loom::Social {
 
@@ -58,6 +59,69 @@ void UsernameToSendMessage::RefleshUsername(const std::string& username) {
 
 void UsernameToSendMessage::Reflect(engine::TypeBuilder<UsernameToSendMessage>& t) {
   t.Method("RefleshUsername", &UsernameToSendMessage::RefleshUsername);
+}
+
+void ProfileToFriendAdd::RefleshUsername(const std::string& username) { username_ = username; }
+
+void ProfileToFriendAdd::RefleshProfile(const std::string& profileJson) {
+  auto* button = GetComponent<engine::Button>();
+  if (button) {
+    button->onClick.RemoveAllListeners();
+    button->onClick.calls.clear();
+  }
+  const auto profile = Kestrel::Json::parse(profileJson, nullptr, false);
+  if (!profile.is_object() || !profile.contains("friend")) {
+    engine::Log::Warning("ProfileToFriendAdd: friend data not found for " + username_);
+    return;
+  }
+  const auto& f = profile["friend"];
+  const bool isFriend = f.is_boolean() ? f.get<bool>() : f.is_number() ? f.get<double>() != 0 : f == "true";
+  auto core = ASS::core;
+  const bool self = core && !username_.empty() && core->GetProfile().username == username_;
+  auto show = [](const engine::Handle<engine::GameObject>& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+  };
+  show(go_isFriend, isFriend && !self);
+  show(go_isNotFriend, !isFriend && !self);
+  if (!button || self) return;
+  const std::string username = username_;
+  if (isFriend) {
+    button->onClick.AddListener([username] {
+      if (auto client = ASS_CUSTOM::Instance()) client->ShowUserProfile(username);
+    });
+    return;
+  }
+  engine::Handle<ProfileToFriendAdd> me(this);
+  button->onClick.AddListener([me, username] {
+    auto c = ASS::core;
+    if (!c) return;
+    c->FriendRequest(username, [me, username](bool ok) {
+      if (ok)
+        SocialBanner(ASS_CUSTOM::Translate("Friend Request Sent!"), username, "success");
+      else
+        SocialBanner(ASS_CUSTOM::Translate("Friend Request Send Failed!"),
+                     ASS_CUSTOM::Translate("User not found or already sent request"), "error");
+      if (auto* s = me.get())
+        if (auto* g = s->go_isNotFriend.get()) g->SetActive(false);
+    });
+  });
+}
+
+void ProfileToFriendAdd::RefleshScoreboard() {
+  if (auto* button = GetComponent<engine::Button>()) {
+    button->onClick.RemoveAllListeners();
+    button->onClick.calls.clear();
+  }
+  for (auto* h : {&go_isFriend, &go_isNotFriend})
+    if (auto* g = h->get()) g->SetActive(false);
+}
+
+void ProfileToFriendAdd::Reflect(engine::TypeBuilder<ProfileToFriendAdd>& t) {
+  t.Field("go_isFriend", &ProfileToFriendAdd::go_isFriend)
+      .Field("go_isNotFriend", &ProfileToFriendAdd::go_isNotFriend)
+      .Method("RefleshUsername", &ProfileToFriendAdd::RefleshUsername)
+      .Method("RefleshProfile", &ProfileToFriendAdd::RefleshProfile)
+      .Method("RefleshScoreboard", &ProfileToFriendAdd::RefleshScoreboard);
 }
 
 }  // namespace Loom::Social

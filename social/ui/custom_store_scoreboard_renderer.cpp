@@ -117,6 +117,8 @@ void CustomStoreScoreboardRenderer::Render() {
     SetLabel(row, pathName, "-");
     SetLabel(row, pathScore, "-");
     OnPress(row, "", {});
+    ShowOwn(row, false);
+    ShowChild(row, pathPlayer, false);
   }
   int n = 0;
   for (const ASSScore& s : *board.top10) {
@@ -126,7 +128,9 @@ void CustomStoreScoreboardRenderer::Render() {
     SetLabel(row, pathRank, std::to_string(s.ranking));
     SetLabel(row, pathName, SafeName(s.user.name().empty() ? s.user.username : s.user.name()));
     SetLabel(row, pathScore, ScoreText(s.score));
+    ShowChild(row, pathPlayer, !s.user.username.empty());  // before the broadcast: hidden parts hear nothing
     engine::BroadcastMessage(*row, BroadcastUserMethod, s.user.username);
+    ShowOwn(row, !board.yourScore.user.username.empty() && s.user.username == board.yourScore.user.username);
     const std::string username = s.user.username;
     OnPress(row, "", [username] {
       if (auto c = ASS_CUSTOM::Instance()) c->ShowUserProfile(username);
@@ -137,11 +141,22 @@ void CustomStoreScoreboardRenderer::Render() {
     SetLabel(you, pathRank, y.ranking > 0 ? std::to_string(y.ranking) : "-");
     SetLabel(you, pathName, SafeName(y.user.name().empty() ? y.user.username : y.user.name()));
     SetLabel(you, pathScore, ScoreText(y.score));
+    ShowChild(you, pathPlayer, !y.user.username.empty());
     engine::BroadcastMessage(*you, BroadcastUserMethod, y.user.username);
   }
   yourRank_ = board.yourScore.ranking;
   // The board itself is in `board`; receivers are told which one.
   engine::BroadcastMessage(*root, BroadcastRenderMethod, board.id);
+}
+
+void CustomStoreScoreboardRenderer::ShowChild(engine::GameObject* row, const std::string& path, bool on) {
+  if (!row || path.empty()) return;
+  if (engine::GameObject* child = row->Find(path)) child->SetActive(on);
+}
+
+void CustomStoreScoreboardRenderer::ShowOwn(engine::GameObject* row, bool on) {
+  if (!row || pathOwn.empty()) return;
+  if (engine::GameObject* mark = row->Find(pathOwn)) mark->SetActive(on);
 }
 
 void CustomStoreScoreboardRenderer::NextPage() {
@@ -165,6 +180,8 @@ void CustomStoreScoreboardRenderer::Reflect(engine::TypeBuilder<CustomStoreScore
       .Field("pathRank", &S::pathRank)
       .Field("pathScore", &S::pathScore)
       .Field("pathName", &S::pathName)
+      .Field("pathOwn", &S::pathOwn)
+      .Field("pathPlayer", &S::pathPlayer)
       .Field("BroadcastUserMethod", &S::BroadcastUserMethod)
       .Field("BroadcastRenderMethod", &S::BroadcastRenderMethod)
       .Field("pathTitle", &S::pathTitle)

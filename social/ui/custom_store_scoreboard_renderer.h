@@ -31,6 +31,12 @@ class CustomStoreScoreboardRenderer : public engine::Component {
   std::string pathYou = "You";
   std::string pathIndex = "";
   std::string pathRank = "Rank", pathScore = "Score", pathName = "Name";
+  // A child of each row shown only on the player's own row, so she finds herself on the page
+  // ("" for none).
+  std::string pathOwn = "";
+  // The child of a place shown only while the place holds a player (its picture and buttons),
+  // so an empty place offers nothing for whoever it showed before; "" when there is none.
+  std::string pathPlayer = "";
   std::string BroadcastUserMethod = "RefleshUsername";
   std::string BroadcastRenderMethod = "RefleshScoreboard";
   std::string pathTitle = "Title", pathDescription = "Description", pathImage = "Image";
@@ -60,6 +66,8 @@ class CustomStoreScoreboardRenderer : public engine::Component {
 
  private:
   void ShowLoading(bool on);
+  void ShowOwn(engine::GameObject* row, bool on);
+  void ShowChild(engine::GameObject* row, const std::string& path, bool on);
   // Asks for `page`, keeping the page shown now to fall back on.
   void Go(std::int32_t page);
   std::int32_t page_ = 0;

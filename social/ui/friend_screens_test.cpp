@@ -16,6 +16,8 @@
 #include "social/client_register_types.h"
 #include "social/ui/custom_store_friend_list.h"
 #include "social/ui/custom_store_friend_searcher.h"
+#include "social/testing/fake_core.h"
+#include "social/ui/custom_store_notification_queue.h"
 #include "social/ui/custom_store_row_binders.h"
 
 namespace Loom::Social {
@@ -23,6 +25,7 @@ namespace {
 
 using engine::GameObject;
 using Json = ASS_CUSTOM::Json;
+using ::testing::_;
 
 GameObject* Label(const std::string& name, GameObject* parent) {
   GameObject* o = GameObject::Create(name, parent);
@@ -190,6 +193,149 @@ TEST_F(FriendScreenTest, RowBindersTakeTheUsername) {
   EXPECT_EQ(engine::BroadcastMessage(*row, "RefleshUsername", std::string("fs_ayla")), 2);
   EXPECT_EQ(loader->url, "users/fs_ayla/profile.png");
   EXPECT_EQ(button->onClick.size(), 1u);  // the old listener replaced
+}
+
+// The add-friend button of a list row, bound by the username and then the profile the row
+// fetched: a friend's row opens her profile, a stranger's sends one request and says how it went.
+struct FriendAddRow {
+  GameObject* row;
+  GameObject* isFriend;
+  GameObject* isNotFriend;
+  engine::Button* button;
+  ProfileToFriendAdd* add;
+};
+FriendAddRow MakeFriendAddRow() {
+  RegisterSocialClientTypes();
+  GameObject* row = GameObject::Create("Row");
+  auto* add = row->AddComponent<ProfileToFriendAdd>();
+  auto* button = row->AddComponent<engine::Button>();
+  GameObject* isFriend = GameObject::Create("FriendMark", row);
+  GameObject* isNotFriend = GameObject::Create("AddMark", row);
+  add->go_isFriend = isFriend;
+  add->go_isNotFriend = isNotFriend;
+  return {row, isFriend, isNotFriend, button, add};
+}
+
+struct FriendAddCase {
+  const char* profile;
+  bool friendShown, addShown;
+};
+
+TEST(ProfileToFriendAddTest, MarksFollowTheFriendFlag) {
+  auto core = std::make_shared<::testing::NiceMock<testing::FakeCore>>();
+  ASS::core = core;
+  ON_CALL(*core, GetProfile()).WillByDefault(::testing::Return(ASSProfile("pf_me")));
+  const FriendAddCase cases[] = {
+      {R"({"friend": true, "block": false})", true, false},
+      {R"({"friend": false, "block": false})", false, true},
+      {R"({"friend": 1})", true, false},
+      {R"({"friend": "false"})", false, true},
+  };
+  engine::Scene scene{"friend-add-marks"};
+  engine::ScopedScene use{scene};
+  for (const auto& c : cases) {
+    FriendAddRow r = MakeFriendAddRow();
+    r.isFriend->SetActive(!c.friendShown);
+    r.isNotFriend->SetActive(!c.addShown);
+    EXPECT_EQ(engine::BroadcastMessage(*r.row, "RefleshUsername", std::string("pf_ayla")), 1);
+    EXPECT_EQ(r.add->username(), "pf_ayla");
+    EXPECT_EQ(engine::BroadcastMessage(*r.row, "RefleshProfile", std::string(c.profile)), 1);
+    EXPECT_EQ(r.isFriend->activeSelf(), c.friendShown) << c.profile;
+    EXPECT_EQ(r.isNotFriend->activeSelf(), c.addShown) << c.profile;
+    EXPECT_EQ(r.button->onClick.size(), 1u) << c.profile;
+  }
+  ASS::core.reset();
+}
+
+TEST(ProfileToFriendAddTest, AStrangersRowSendsARequestAndSaysHowItWent) {
+  auto core = std::make_shared<::testing::NiceMock<testing::FakeCore>>();
+  ASS::core = core;
+  engine::Scene scene{"friend-add-request"};
+  engine::ScopedScene use{scene};
+  struct Case {
+    bool ok;
+    const char* title;
+    const char* description;
+    const char* icon;
+  } cases[] = {{true, "Friend Request Sent!", "pf_ayla", "success"},
+               {false, "Friend Request Send Failed!", "User not found or already sent request", "error"}};
+  for (const auto& c : cases) {
+    CustomStoreNotificationQueue::queue().clear();
+    FriendAddRow r = MakeFriendAddRow();
+    engine::BroadcastMessage(*r.row, "RefleshUsername", std::string("pf_ayla"));
+    engine::BroadcastMessage(*r.row, "RefleshProfile", std::string(R"({"friend": false})"));
+    ASS::ResultCallback answer;
+    EXPECT_CALL(*core, FriendRequest("pf_ayla", _)).WillOnce([&](const std::string&, ASS::ResultCallback cb) { answer = cb; });
+    r.button->onClick.Invoke();
+    ASSERT_FALSE(answer.empty());
+    EXPECT_TRUE(r.isNotFriend->activeSelf()) << "nothing changes before the answer";
+    answer(c.ok);
+    EXPECT_FALSE(r.isNotFriend->activeSelf()) << "the request is out: the add mark goes";
+    ASSERT_EQ(CustomStoreNotificationQueue::queue().size(), 1u);
+    const auto& banner = CustomStoreNotificationQueue::queue().front();
+    EXPECT_EQ(banner.title, c.title);
+    EXPECT_EQ(banner.description, c.description);
+    EXPECT_EQ(banner.iconURL, c.icon);
+    ::testing::Mock::VerifyAndClearExpectations(core.get());
+  }
+  CustomStoreNotificationQueue::queue().clear();
+  ASS::core.reset();
+}
+
+TEST(ProfileToFriendAddTest, ProfileWithoutFriendFlagOrOfOneselfOffersNothing) {
+  auto core = std::make_shared<::testing::NiceMock<testing::FakeCore>>();
+  ASS::core = core;
+  ON_CALL(*core, GetProfile()).WillByDefault(::testing::Return(ASSProfile("pf_me")));
+  EXPECT_CALL(*core, FriendRequest(_, _)).Times(0);
+  engine::Scene scene{"friend-add-nothing"};
+  engine::ScopedScene use{scene};
+  struct Case {
+    const char* username;
+    const char* profile;
+  } cases[] = {{"pf_ayla", R"({"block": false})"}, {"pf_ayla", "not json"}, {"pf_me", R"({"friend": false})"}};
+  for (const auto& c : cases) {
+    FriendAddRow r = MakeFriendAddRow();
+    r.button->onClick.AddListener([] {});  // left from an earlier binding
+    r.isFriend->SetActive(false);
+    engine::BroadcastMessage(*r.row, "RefleshUsername", std::string(c.username));
+    engine::BroadcastMessage(*r.row, "RefleshProfile", std::string(c.profile));
+    EXPECT_FALSE(r.isFriend->activeSelf()) << c.profile;
+    if (std::string(c.username) == "pf_me") EXPECT_FALSE(r.isNotFriend->activeSelf()) << "no add button on one's own row";
+    EXPECT_EQ(r.button->onClick.size(), 0u) << c.username << " " << c.profile;
+    r.button->onClick.Invoke();
+  }
+  ASS::core.reset();
+}
+
+// A board drawn again (say a shorter page) leaves nothing offered on a row until its new
+// player's profile has come.
+TEST(ProfileToFriendAddTest, ABoardDrawnAgainForgetsTheLastOffer) {
+  auto core = std::make_shared<::testing::NiceMock<testing::FakeCore>>();
+  ASS::core = core;
+  EXPECT_CALL(*core, FriendRequest(_, _)).Times(0);
+  engine::Scene scene{"friend-add-redrawn"};
+  engine::ScopedScene use{scene};
+  FriendAddRow r = MakeFriendAddRow();
+  engine::BroadcastMessage(*r.row, "RefleshUsername", std::string("pf_ayla"));
+  engine::BroadcastMessage(*r.row, "RefleshProfile", std::string(R"({"friend": false})"));
+  ASSERT_TRUE(r.isNotFriend->activeSelf());
+  EXPECT_EQ(engine::BroadcastMessage(*r.row, "RefleshScoreboard", std::string("style")), 1);
+  EXPECT_FALSE(r.isNotFriend->activeSelf());
+  EXPECT_FALSE(r.isFriend->activeSelf());
+  EXPECT_EQ(r.button->onClick.size(), 0u);
+  r.button->onClick.Invoke();
+  ASS::core.reset();
+}
+
+TEST_F(FriendScreenTest, FriendsRowOpensTheirProfile) {
+  GameObject* loading = GameObject::Create("Loading");
+  loading->SetActive(false);
+  client_->loadingScreen = loading;
+  FriendAddRow r = MakeFriendAddRow();
+  engine::BroadcastMessage(*r.row, "RefleshUsername", std::string("fs_ayla"));
+  engine::BroadcastMessage(*r.row, "RefleshProfile", std::string(R"({"friend": true})"));
+  r.button->onClick.Invoke();
+  EXPECT_TRUE(loading->activeSelf()) << "the profile of fs_ayla is being fetched";
 }
 
 }  // namespace

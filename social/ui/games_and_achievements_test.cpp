@@ -86,8 +86,14 @@ TEST_F(ListScreenTest, GamesWaitForTheCatalogue) {
   auto* games = root->AddComponent<CustomStoreGamesRenderer>();
   games->table = table;
   games->proto = proto;
+  GameObject* loading = GameObject::Create("Loading", root);
+  GameObject* none = GameObject::Create("NotFound", root);
+  games->loadingScreen = loading;
+  games->notFound = none;
   games->Render();
   EXPECT_EQ(games->rowCount(), 0u);  // no client yet: nothing, and no failure
+  EXPECT_TRUE(loading->activeSelf()) << "waiting for the catalogue shows the loading mark";
+  EXPECT_FALSE(none->activeSelf()) << "not yet known to be empty";
   GameObject* holder = GameObject::Create("Social");
   holder->SetActive(false);
   auto* client = holder->AddComponent<ASS_CUSTOM>();
@@ -96,6 +102,14 @@ TEST_F(ListScreenTest, GamesWaitForTheCatalogue) {
   client->games = Json::parse(R"({"a": {"name": "Cake Shop", "active": true}})");
   for (int i = 0; i < 70; ++i) scene_.Tick(1.0 / 60);  // the second try, a second later
   EXPECT_EQ(games->rowCount(), 1u);
+  EXPECT_FALSE(loading->activeSelf());
+  EXPECT_FALSE(none->activeSelf());
+  // A catalogue with nothing active to list says so.
+  client->games = Json::parse(R"({"dress-game": {"achievements": {}}, "b": {"name": "Old", "active": false}})");
+  games->Render();
+  EXPECT_EQ(games->rowCount(), 0u);
+  EXPECT_FALSE(loading->activeSelf());
+  EXPECT_TRUE(none->activeSelf());
 }
 
 ASSAchievement Ach(const std::string& id, bool open) {

@@ -157,6 +157,40 @@ TEST_F(SocialScreenTest, ProfilePresenceAndGames) {
   EXPECT_FALSE(r.proto->activeSelf());
 }
 
+// A display name is whatever its owner typed: markup in it shows as plain text (it cannot
+// colour or resize the label), and a very long one is cut short with a mark, so the screen keeps
+// its layout.
+TEST_F(SocialScreenTest, ProfileNameWithMarkupOrThreeHundredCharactersStaysReadable) {
+  std::string arabic;
+  for (int i = 0; i < 300; ++i) arabic += "ب";  // one two-byte letter, 300 times
+  struct Case {
+    std::string name;
+    std::string contains;
+    bool cut;
+  } cases[] = {
+      {"<b>" + std::string(300, 'x') + "</b>", "xxxx", true},
+      {arabic, "بب", true},
+      {"<color=red>Bo</color> <size=90>Lind</size>", "size=90\u203aLind", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 20));
+    ProfileRig r = MakeProfile();
+    ASS_CUSTOM::shownProfileUsername = "pm_bo";
+    ASS_CUSTOM::shownProfileData =
+        Json{{"block", false}, {"friend", false}, {"name", c.name}, {"status", "offline"}, {"games", Json::object()}};
+    r.viewer->Render();
+    const std::string shown = r.viewer->Name->GetComponent<engine::Text>()->text();
+    EXPECT_EQ(shown.find('<'), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.contains), std::string::npos) << shown;
+    std::size_t letters = 0;
+    for (unsigned char b : shown) letters += (b & 0xC0) != 0x80;
+    const bool cut = shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "\u2026") == 0;
+    EXPECT_EQ(cut, c.cut) << shown;
+    EXPECT_LE(letters, 61u) << "at most 60 letters and the mark";
+    EXPECT_TRUE(r.add->activeSelf()) << "the rest of the screen is drawn as usual";
+  }
+}
+
 TEST_F(SocialScreenTest, ProfileAnswerWithMissingPartsLeavesTheScreen) {
   struct Case {
     Json data;
@@ -307,6 +341,28 @@ TEST_F(SocialScreenTest, ComposerListsReceiversAndCancelClearsIt) {
   r.mail->CancelMessage();
   EXPECT_FALSE(r.composer->activeSelf());
   EXPECT_EQ(r.field->text(), "");
+}
+
+// A message the service refuses comes back into the composer for those it did not reach, so
+// the player can send it again instead of typing it anew.
+TEST_F(SocialScreenTest, ARefusedMessageComesBackIntoTheComposer) {
+  MailRig r = MakeMail();
+  ASSUser bad1("not a name!"), bad2("nor this?");
+  r.mail->SendMessage2user({bad1, bad2});
+  r.field->SetText("see you at eight");
+  r.mail->SendMessage2user();  // both refused at once: neither is a username
+  EXPECT_TRUE(r.composer->activeSelf());
+  EXPECT_EQ(r.field->text(), "see you at eight");
+  EXPECT_EQ(r.mail->receivers().size(), 2u);
+
+  r.mail->CancelMessage();
+  r.mail->SendMessage2user({bad1});
+  r.field->SetText("\x01");  // refused: a control character
+  r.mail->SendMessage2user();
+  ASSERT_TRUE(r.composer->activeSelf());
+  EXPECT_EQ(r.field->text(), "\x01");
+  ASSERT_EQ(r.mail->receivers().size(), 1u);
+  EXPECT_EQ(r.mail->receivers().begin()->first, "not a name!");
 }
 
 TEST_F(SocialScreenTest, SendWithTheComposerClosedOpensThePickerInMultipleMode) {

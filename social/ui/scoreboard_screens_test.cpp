@@ -114,6 +114,36 @@ TEST_F(ScoreboardTest, APageFillsItsRowsAndDashesTheRest) {
   EXPECT_EQ(renderer_->yourRank(), 23);
 }
 
+TEST_F(ScoreboardTest, OnlyThePlayersOwnRowIsMarked) {
+  renderer_->pathOwn = "Own";
+  for (int n = 1; n <= 10; ++n) GameObject::Create("Own", screen_->Find(std::to_string(n)))->SetActive(false);
+  auto marked = [&] {
+    std::vector<int> rows;
+    for (int n = 1; n <= 10; ++n)
+      if (screen_->Find(std::to_string(n) + "/Own")->activeSelf()) rows.push_back(n);
+    return rows;
+  };
+  struct Case {
+    int first, count;
+    std::string me;  // the signed-in player's name on the board
+    std::vector<int> rows;
+  };
+  const std::vector<Case> cases = {
+      {21, 10, "sb_player23", {3}},  // her page: her row only
+      {31, 5, "sb_player23", {}},    // another page: no mark left from the one before
+      {1, 10, "sb_player1", {1}},
+      {1, 4, "", {}},  // nobody signed in: no row is hers
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    ASSScoreboard b = Board(c.first, c.count, 23);
+    b.yourScore.user.username = c.me;
+    renderer_->Load();
+    Answer(b);
+    EXPECT_EQ(marked(), c.rows);
+  }
+}
+
 TEST_F(ScoreboardTest, NextPageOnlyFromAFullPage) {
   renderer_->Load();
   Answer(Board(1, 9));

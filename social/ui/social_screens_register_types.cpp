@@ -31,6 +31,7 @@ void RegisterSocialScreenTypes() {
   engine::Register<CustomStoreUsernameToImage>("Loom.Social.CustomStoreUsernameToImage");
   engine::Register<BroadcastProfile>("Loom.Social.BroadcastProfile");
   engine::Register<UsernameToSendMessage>("Loom.Social.UsernameToSendMessage");
+  engine::Register<ProfileToFriendAdd>("Loom.Social.ProfileToFriendAdd");
   engine::Register<CustomStoreProfileViewer>("Loom.Social.CustomStoreProfileViewer");
   engine::Register<CustomStoreMessageRenderer>("Loom.Social.CustomStoreMessageRenderer");
   engine::Register<CustomStoreFriendSelector>("Loom.Social.CustomStoreFriendSelector");

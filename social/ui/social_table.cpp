@@ -34,8 +34,13 @@ void ClearTable(engine::GameObject* table) {
 engine::GameObject* AddRow(engine::GameObject* proto, engine::GameObject* table) {
   if (!proto || !table) return nullptr;
   engine::GameObject* row = table->scene().Instantiate(*proto, table);
-  // "Row3": scripts and logs can tell the rows apart (and from the template).
-  row->setName(proto->name() + std::to_string(row->GetSiblingIndex()));
+  // "Row3" is the third row shown: scripts and logs can tell the rows apart (and from the
+  // template). Counted over the shown rows, so a list drawn again in the frame after one was
+  // cleared (its rows still there until the frame ends) names its rows the same way.
+  std::size_t shown = 0;
+  for (const auto& c : table->children())
+    if (c.get() != proto && c->activeSelf() && !c->IsBeingDestroyed()) ++shown;
+  row->setName(proto->name() + std::to_string(shown + (row->activeSelf() ? 0 : 1)));
   row->transform().SetLocalScale({1, 1, 1});
   row->SetActive(true);
   return row;
