@@ -13,6 +13,7 @@
 
 #include "engine/render/texture.h"
 #include "engine/testing/game_process.h"
+#include "engine/testing/picture_compare.h"
 
 namespace {
 
@@ -55,15 +56,8 @@ TEST(DressupScreen, DressUndoRedoSaveAndBuy) {
   ASSERT_TRUE(reference.LoadImage(ReadFile(DRESSUP_SOURCE_DIR "/avatar/testdata/dressup_reference.png")));
   ASSERT_EQ(shot.width(), reference.width());
   ASSERT_EQ(shot.height(), reference.height());
-  std::size_t off = 0;
-  const auto& a = shot.pixels();
-  const auto& b = reference.pixels();
-  for (std::size_t i = 0; i < a.size(); i += 4) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-    if (d > 24) ++off;
-  }
-  EXPECT_LT(off, a.size() / 4 / 100) << "more than 1% of the pixels differ from the reference";
+  const std::size_t off = engine::testing::PixelsOff(shot, reference, 24);
+  EXPECT_LT(off, shot.pixels().size() / 4 / 100) << "more than 1% of the pixels differ from the reference";
 
   // A restart with the same data folder: the bought pieces and the coins left are there.
   std::ofstream(data / "restart.script") << "frames 5\ndump Systems\n";

@@ -18,6 +18,7 @@
 #include "engine/render/register_types.h"
 #include "engine/render/texture.h"
 #include "engine/testing/game_process.h"
+#include "engine/testing/picture_compare.h"
 
 namespace {
 
@@ -211,22 +212,6 @@ TEST(DressupScreen, ResizingToDegenerateSizesFallsBackAndComesBack) {
 
 // ---- pictures --------------------------------------------------------------------------
 
-// Half size: a box average of 2x2 pixels. Keeps the committed files small and lets a glyph's
-// hinting move by a pixel without counting as a difference.
-void Half(const engine::Texture& t, engine::Texture& r) {
-  const int w = t.width() / 2, h = t.height() / 2;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
-  const auto& p = t.pixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int c = 0; c < 4; ++c) {
-        auto at = [&](int xx, int yy) { return int(p[(static_cast<std::size_t>(yy) * t.width() + xx) * 4 + c]); };
-        int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
-        out[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
-      }
-  r.SetPixels(w, h, std::move(out));
-}
-
 void ExpectLooksLikeReferences(std::initializer_list<FitCase> cases, const std::string& extra = "",
                                const std::string& suffix = "") {
   engine::RegisterRenderTypes();
@@ -243,7 +228,7 @@ void ExpectLooksLikeReferences(std::initializer_list<FitCase> cases, const std::
     ASSERT_TRUE(full.LoadImage(bytes)) << name;
     ASSERT_EQ(full.width(), c.w) << name;
     engine::Texture got;
-    Half(full, got);
+    engine::testing::HalfSize(full, got);
     const fs::path reference = fs::path(DRESSUP_SOURCE_DIR) / "tests/reference" / (name + ".png");
     if (update) {
       auto png = got.EncodeToPNG();
@@ -256,17 +241,8 @@ void ExpectLooksLikeReferences(std::initializer_list<FitCase> cases, const std::
     ASSERT_TRUE(want.LoadImage(rbytes)) << "missing reference " << reference << " (scripts/update-screen-references)";
     ASSERT_EQ(got.width(), want.width()) << name;
     ASSERT_EQ(got.height(), want.height()) << name;
-    // A pixel counts as different when a channel moved by more than 48 of 255; layout and
-    // colour mistakes move many pixels that much, font rendering differences a few.
-    std::size_t off = 0;
-    const auto& a = got.pixels();
-    const auto& b = want.pixels();
-    for (std::size_t i = 0; i < a.size(); i += 4) {
-      int d = 0;
-      for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
-      if (d > 48) ++off;
-    }
-    EXPECT_LT(off, a.size() / 4 / 100) << name << ": " << off << " of " << a.size() / 4
+    const std::size_t off = engine::testing::PixelsOff(got, want, 48), all = got.pixels().size() / 4;
+    EXPECT_LT(off, all / 100) << name << ": " << off << " of " << all
                                        << " pixels differ (more than 1%); the picture is " << shot;
   }
 }

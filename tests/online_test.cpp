@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/runner.h"
 #include "backend/backend_address.h"
@@ -20,6 +22,7 @@
 #include "engine/net/testing/server_process.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/secret_storage.h"
+#include "engine/testing/game_process.h"
 
 namespace {
 
@@ -73,8 +76,12 @@ TEST_F(OnlineScreen, IndicatorFollowsTheConnectionAndThePlayGoesOnOffline) {
   ASSERT_NE(session, nullptr);
   EXPECT_EQ(session->httpURL, "http://127.0.0.1:" + std::to_string(server_.Port()));  // the setting wins
 
-  auto isOnline = [&] { return online->activeSelf() && !offline->activeSelf(); };
-  auto isOffline = [&] { return !online->activeSelf() && offline->activeSelf(); };
+  // The social screens' waiting signs say when the server is away (requests are sent again
+  // until it is back), and only then.
+  engine::GameObject* waitingHint = scene.Find("Canvas/Social/Screens/Scoreboards/Loading/Offline");
+  ASSERT_NE(waitingHint, nullptr);
+  auto isOnline = [&] { return online->activeSelf() && !offline->activeSelf() && !waitingHint->activeSelf(); };
+  auto isOffline = [&] { return !online->activeSelf() && offline->activeSelf() && waitingHint->activeSelf(); };
   ASSERT_TRUE(FramesUntil(scene, isOnline)) << server_.Output();
 
   server_.Kill();
@@ -87,6 +94,36 @@ TEST_F(OnlineScreen, IndicatorFollowsTheConnectionAndThePlayGoesOnOffline) {
   ASSERT_TRUE(server_.Start(server_.Port())) << server_.Error();
   EXPECT_TRUE(FramesUntil(scene, isOnline, 20s)) << "no reconnection";
   scene.SendApplicationQuit();
+}
+
+// The notice asks the player to update when the backend's newest data version is not the one
+// of her saved data, and stays away when they agree; "Later" puts it away. The built game runs
+// it (the saved data is read once per process).
+TEST_F(OnlineScreen, UpdateNoticeShowsWhenTheServersDataVersionDiffers) {
+  struct Case {
+    const char* save;  // database.json written before the start, or none
+    bool shown;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{R"({"version": 5})", true}}) {
+    SCOPED_TRACE(c.save ? c.save : "a first start");
+    const fs::path data = folder_ / (c.save ? "newer" : "first");
+    fs::create_directories(data);
+    if (c.save) std::ofstream(data / "database.json") << c.save;
+    auto run = engine::testing::RunGameScript(
+        DRESSUP_BINARY, "--scene dressup --data " + data.string() + " --backend http://127.0.0.1:" + std::to_string(server_.Port()),
+        "waitreal 3\nframes 2\ndump Canvas/UpdatePanel\nclick Canvas/UpdatePanel/Face/Later\nframes 1\n"
+        "dump Canvas/UpdatePanel\n",
+        data / "update.script");
+    ASSERT_EQ(run.code, 0) << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
+    EXPECT_NE(run.out.find("Kestrel GET : /games/dress-game/settings/"), std::string::npos) << "the game asked";
+    std::vector<bool> shown;
+    for (auto at = run.out.find("[dump] {\"name\":\"UpdatePanel\""); at != std::string::npos;
+         at = run.out.find("[dump] {\"name\":\"UpdatePanel\"", at + 1))
+      shown.push_back(run.out.compare(run.out.find("\"activeSelf\":", at) + 13, 4, "true") == 0);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], c.shown);
+    EXPECT_FALSE(shown[1]) << "Later puts the notice away";
+  }
 }
 
 TEST_F(OnlineScreen, StartsOfflineWhenTheServerIsDown) {

@@ -10,6 +10,7 @@
 #include "engine/render/register_types.h"
 #include "engine/render/texture.h"
 #include "engine/testing/game_process.h"
+#include "engine/testing/picture_compare.h"
 
 namespace {
 
@@ -46,15 +47,8 @@ TEST(Screens, DemoScreenMatchesTheReferencePicture) {
   ASSERT_EQ(got.height(), want.height());
   // Font hinting may move a pixel's value a little between library builds; layout or
   // colour mistakes move many pixels a lot.
-  std::size_t off = 0;
-  const auto& a = got.pixels();
-  const auto& b = want.pixels();
-  for (std::size_t i = 0; i < a.size(); i += 4) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-    if (d > 48) ++off;
-  }
-  EXPECT_LT(off, a.size() / 4 / 200) << off << " pixels differ (more than 0.5%)";
+  const std::size_t off = engine::testing::PixelsOff(got, want, 48);
+  EXPECT_LT(off, got.pixels().size() / 4 / 200) << off << " pixels differ (more than 0.5%)";
 }
 
 TEST(Screens, ClicksAndTypingGoThroughThePointerSystem) {

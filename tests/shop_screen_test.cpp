@@ -13,6 +13,7 @@
 #include "engine/render/register_types.h"
 #include "engine/render/texture.h"
 #include "engine/testing/game_process.h"
+#include "engine/testing/picture_compare.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST(Shop, TheDressUpScreensShopButtonLeadsHereAndBack) {
 // Gems are sold by the count: the player types how many, the panel shows what they cost in
 // coins, and the purchase moves that many gems for that many coins.
 TEST(Shop, GemsAreBoughtByTheCountInCoins) {
-  constexpr const char* kGems = "Canvas/Market/List/Viewport/Content/Product156";  // 25 coins each
+  constexpr const char* kGems = "Canvas/Market/List/Viewport/Content/Product186";  // 25 coins each, after every look
   const std::string count = "Canvas/Panels/Exchange/Body/Input/Count";
   Played r = Play("stack",
                   "click Canvas/Market/Tabs/Gems\nframes 1\n"
@@ -355,15 +356,8 @@ void ExpectLooksLike(const fs::path& shot, const std::string& referenceName) {
   ASSERT_TRUE(want.LoadImage(read(reference))) << "missing reference " << reference;
   ASSERT_EQ(got.width(), want.width());
   ASSERT_EQ(got.height(), want.height());
-  std::size_t off = 0;
-  const auto& a = got.pixels();
-  const auto& b = want.pixels();
-  for (std::size_t i = 0; i < a.size(); i += 4) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-    if (d > 48) ++off;
-  }
-  EXPECT_LT(off, a.size() / 4 / 100) << off << " pixels differ (more than 1%) from " << referenceName;
+  const std::size_t off = engine::testing::PixelsOff(got, want, 48);
+  EXPECT_LT(off, got.pixels().size() / 4 / 100) << off << " pixels differ (more than 1%) from " << referenceName;
 }
 
 TEST(Shop, ShopAndCartLookAsCommitted) {

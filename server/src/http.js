@@ -56,7 +56,7 @@ function createApp({ store, accounts, testMode, log, hanging, packages, presence
   for (const m of SOCIAL) m.mount(app, ctx);
   for (const m of STORE_API) m.mount(app, ctx);
 
-  if (testMode) hooks.attachHttpHooks(app, { upload, hanging });
+  if (testMode) hooks.attachHttpHooks(app, { upload, hanging, store });
   if (packages) mountPackages(app, packages, log);
   mountDressup(app, { store, log });
 

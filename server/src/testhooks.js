@@ -91,7 +91,22 @@ const PNG = Buffer.from(
   'base64');
 
 // HTTP routes under /test/.
-function attachHttpHooks(app, { upload, hanging }) {
+function attachHttpHooks(app, { upload, hanging, store }) {
+  // Opens an achievement for a player, as her game would when she earns it: the game's own
+  // tests use it to give a player a rosette without playing the whole way there.
+  app.post('/test/achievement/open', (req, res, next) => openAchievement(req, res).catch(next));
+  async function openAchievement(req, res) {
+    const { username, game, id } = req.body || {};
+    if (![username, game, id].every((v) => typeof v === 'string' && v !== '')) {
+      return res.status(400).json({ error: 'username, game and id are texts' });
+    }
+    if (!(await store.account(username))) return res.status(404).json({ error: 'user not found' });
+    const catalogue = await store.readShared(['games', game, 'achievements']);
+    if (!catalogue || !Object.hasOwn(catalogue, id)) return res.status(404).json({ error: 'unknown achievement' });
+    await store.sqlRun(`INSERT INTO achievement_opens (game, username, achievement, opened) VALUES (?, ?, ?, ?)
+      ON CONFLICT (game, username, achievement) DO NOTHING`, [game, username, id, Math.floor(Date.now() / 1000)]);
+    res.json({ opened: true });
+  }
   const echo = (req, res) => {
     const files = (req.files || []).map((f) => ({
       field: f.fieldname, filename: f.originalname, size: f.size, contentType: f.mimetype,

@@ -136,11 +136,35 @@ test('TEST_EMIT pushes malformed and custom events; TEST_DISCONNECT drops the co
   assert.equal(await gone, 'io server disconnect');
 });
 
+test('the achievement hook opens a catalogue achievement for a player, as her game would', async () => {
+  const ada = await signedIn(server, 'hook_ada');
+  const cookie = `auth_key=${ada.key}`;
+  const openOf = async (id) => {
+    const r = await fetch(server.url + '/store-api/client/achievement/get', {
+      method: 'POST', headers: { 'content-type': 'application/json', cookie }, body: JSON.stringify({ game: 'dress-game' }) });
+    return (await r.json())[id].open;
+  };
+  assert.equal(await openOf('ach_firsttruecombine'), false);
+  const hook = (body) => fetch(server.url + '/test/achievement/open', {
+    method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
+  const cases = [
+    [{ username: 'hook_ada', game: 'dress-game', id: 'ach_firsttruecombine' }, 200],
+    [{ username: 'hook_ada', game: 'dress-game', id: 'ach_firsttruecombine' }, 200],
+    [{ username: 'nobody_here', game: 'dress-game', id: 'ach_firsttruecombine' }, 404],
+    [{ username: 'hook_ada', game: 'dress-game', id: 'ach_nothing' }, 404],
+    [{ username: 'hook_ada', game: 'dress-game' }, 400],
+  ];
+  for (const [body, status] of cases) assert.equal((await hook(body)).status, status, JSON.stringify(body));
+  assert.equal(await openOf('ach_firsttruecombine'), true);
+  assert.equal(await openOf('ach_truecombine1'), false, 'only the one named');
+  ada.close();
+});
+
 test('test routes and events do not exist without --test-mode', async () => {
   const plain = await startServer();
   try {
-    for (const route of ['/test/echo', '/test/status/500', '/test/image.png', '/test/hang']) {
-      assert.equal((await fetch(plain.url + route)).status, 404, route);
+    for (const route of ['/test/echo', '/test/status/500', '/test/image.png', '/test/hang', '/test/achievement/open']) {
+      for (const method of ['GET', 'POST']) assert.equal((await fetch(plain.url + route, { method })).status, 404, method + ' ' + route);
     }
     const c = await connect(plain);
     for (const event of ['TEST_NEXT_ACK', 'TEST_EMIT', 'TEST_DISCONNECT']) {

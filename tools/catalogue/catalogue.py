@@ -3,6 +3,7 @@ dress-up screen's tabs, priced for the market. Shared by the item and scene gene
 
 import json
 import os
+import re
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 MANIFEST = os.path.join(ROOT, "assets", "art", "manifest.json")
@@ -122,3 +123,33 @@ def check(manifest):
     for look in STARTER_LOOKS:
         if look not in names:
             raise SystemExit("starter look %s is not in the manifest" % look)
+    check_outfit_sets(manifest)
+
+
+SET_PARTS = ("Top", "Bottom", "Shoes")
+
+
+def check_outfit_sets(manifest):
+    """A look marked "k<n>-" belongs to outfit set n, rewarded when its top, bottom and shoes are
+    worn together: each set needs exactly one look of each of those parts, and no other part
+    may carry a mark (it would count towards nothing)."""
+    sets = {}
+    for part, look in wearable_looks(manifest):
+        name = look["name"]
+        mark = name.split("-", 1)[0] if "-" in name else ""
+        is_mark = len(mark) > 1 and mark[0] == "k" and mark[1:].isdigit()
+        # the game finds a mark anywhere in a name, so one may only stand at its start
+        if re.search(r"k\d+-", name[len(mark) + 1:] if is_mark else name):
+            raise SystemExit("look %s carries a set mark inside its name" % name)
+        if not is_mark:
+            continue
+        if part["part"] not in SET_PARTS:
+            raise SystemExit("look %s carries a set mark but is no top, bottom or shoes" % name)
+        sets.setdefault(int(mark[1:]), {}).setdefault(part["part"], []).append(name)
+    for n, parts in sorted(sets.items()):
+        if not 1 <= n <= 10:
+            raise SystemExit("outfit set %d: sets are numbered 1 to 10" % n)
+        for p in SET_PARTS:
+            if len(parts.get(p, [])) != 1:
+                raise SystemExit("outfit set %d needs exactly one %s, has %s" % (n, p, parts.get(p, [])))
+    return sets

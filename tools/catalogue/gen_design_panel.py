@@ -7,6 +7,8 @@
       like / unlike / delete, the like count and the likers list with its hidden row template),
       driven by a GirlProfileManager with its own GirlServerManager. The avatar that shows the
       outfit is the screen's GirlViewer.
+      Under them the shown player's rosettes (RosetteButton instances, one per achievement of
+      the server's catalogue) and, beside the rosette title, the displayed one ("CurrentRosette").
   assets/templates/RosetteButton.json  one rosette: a button the screen gives its achievement id
       (IfAchievementUnlocked) and picture; a tap on the player's own profile makes it the shown one.
 
@@ -41,10 +43,20 @@ def label(name, caption, anchor, pos, size, font=20, filled=False):
     return {"name": name, "transform": rect(anchor, anchor, pos, size), "components": comps}
 
 
+def style_points_counter():
+    shown = label("StylePointsShown", "0", (0.5, 1), (-100, -72), (180, 34), 26, True)
+    shown["components"].append({"type": "Loom.Social.ScoreTracker", "trackPeriod": 0.5, "countTime": 1.5,
+                                "targetText": {"component": "ProfileTab/StylePoints", "type": "Text"}})
+    return shown
+
+
 def profile_tab():
     return {"name": "ProfileTab", "transform": rect((0, 0), (1, 1)), "children": [
         label("StylePointsCaption", "Style points", (0.5, 1), (-100, -40), (180, 28), 18),
-        label("StylePoints", "0", (0.5, 1), (-100, -72), (180, 34), 26, True),
+        # The panel writes the points into a hidden label; the shown one counts up (or down) to
+        # them, so a profile's points are seen arriving.
+        dict(label("StylePoints", "0", (0.5, 1), (-100, -72), (180, 34), 26, True), active=False),
+        style_points_counter(),
         label("TotalLikesCaption", "Likes", (0.5, 1), (100, -40), (180, 28), 18),
         label("TotalLikes", "0", (0.5, 1), (100, -72), (180, 34), 26, True),
         label("RosetteTitle", "", (0.5, 1), (0, -120), (380, 30), 20, True),
@@ -53,7 +65,46 @@ def profile_tab():
         label("ProfileName", "", (0.5, 1), (0, -266), (380, 30), 22, True),
         dict(label_button("ShowCombines", "Outfits", (0.5, 0), (0, 60), (220, 48),
                           tab_call("CombineTab", "ProfileTab"), "#FDE7B0FF"), active=False),
-    ]}
+    ] + rosette_row()}
+
+
+ROSETTE_SIZE, ROSETTE_STEP, ROSETTES_PER_ROW = 54, 62, 6
+
+
+def achievement_ids():
+    with open(os.path.join(cat.ROOT, "server", "catalogue", "dress-game.json"), encoding="utf-8") as f:
+        return list(json.load(f)["achievements"])
+
+
+def rosette_row():
+    """The shown player's rosettes: one RosetteButton per achievement of the catalogue, in its
+    order, up to six to a row. The panel shows only the ones the shown player has unlocked (the others
+    stay hidden, so a row never hints at what someone lacks); on the player's own profile a tap
+    makes one the displayed rosette, which the image beside the title shows. The displayed
+    rosette's image starts see-through: the panel shows it only when there is one."""
+    ids = achievement_ids()
+    buttons = []
+    for i, aid in enumerate(ids):
+        col, line = i % ROSETTES_PER_ROW, i // ROSETTES_PER_ROW
+        x = (col - (ROSETTES_PER_ROW - 1) / 2) * ROSETTE_STEP
+        place = rect((0.5, 1), (0.5, 1), (x, -35 - line * ROSETTE_STEP), (ROSETTE_SIZE, ROSETTE_SIZE))
+        place.pop("type")  # a use keeps the template's kind of transform
+        buttons.append({"template": "RosetteButton", "name": "Rosette_" + aid, "active": False, "transform": place,
+                        "set": {"Loom.Rewards.IfAchievementUnlocked.achievementId": aid,
+                                "Image.sprite": {"asset": "sprites/ui/rosettes/" + aid}}})
+    current = {"name": "CurrentRosette", "tag": "CurrentRosette",
+               "transform": rect((0.5, 1), (0.5, 1), (-160, -120), (44, 44)),
+               "components": [image("#FFFFFF00", raycast=False)]}
+    rows = (len(ids) + ROSETTES_PER_ROW - 1) // ROSETTES_PER_ROW
+    box = {"name": "Rosettes", "transform": rect((0.5, 1), (0.5, 1), (0, -316 - (rows * ROSETTE_STEP + 8) / 2),
+                                                 (ROSETTES_PER_ROW * ROSETTE_STEP, rows * ROSETTE_STEP + 8)),
+           # A grid, so the shown ones sit together, centred, whichever they are.
+           "components": [{"type": "GridLayoutGroup", "cellSize": [ROSETTE_SIZE, ROSETTE_SIZE],
+                           "spacing": [ROSETTE_STEP - ROSETTE_SIZE, ROSETTE_STEP - ROSETTE_SIZE],
+                           "constraint": "FixedColumnCount", "constraintCount": ROSETTES_PER_ROW,
+                           "childAlignment": "UpperCenter", "padding": {"left": 4, "right": 4, "top": 4, "bottom": 4}}],
+           "children": buttons}
+    return [current, label("RosettesCaption", "Rosettes", (0.5, 1), (0, -300), (380, 26), 16), box]
 
 
 def likers_row():
@@ -115,7 +166,9 @@ def design_panel():
 
 def rosette_button():
     return {"name": "RosetteButton", "transform": rect((0, 1), (0, 1), (0, 0), (72, 72)),
-            "components": [image("#FFFFFFFF"), {"type": "Button"},
+            # The chosen rosette cannot be pressed again but keeps its colours: grey would read
+            # as "locked"; the picture beside the title marks it.
+            "components": [image("#FFFFFFFF"), {"type": "Button", "disabledColor": "#FFFFFFFF"},
                            {"type": "Loom.Rewards.IfAchievementUnlocked", "achievementId": ""},
                            {"type": "Loom.Sharing.RosetteSelector"}]}
 

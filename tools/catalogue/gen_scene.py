@@ -622,12 +622,20 @@ def framed_button(name, caption, anchor, pos, size, on_click):
 # One "Account" button at the top of the avatar area opens a small panel over the screen:
 # signed out, three pages (sign in, register, reset the password by the mailed key); signed in,
 # the player's own profile (picture, display name, user name, status) with Upload picture and
-# Sign out. The Backend object becomes the social client (ASS_CUSTOM is the session too), and a
-# sliding banner at the top of the screen tells every outcome of the client.
+# Sign out. The register page is a CustomStoreRegisterUI form (a tick beside each field that
+# passes the account rules, checked on every change, the broken rule's message on the panel's
+# info line) and the reset page a CustomStoreResetPasswordUI form (the e-mail, then the key from
+# the mail with the new password). The Backend object becomes the social client (ASS_CUSTOM is
+# the session too), and a sliding banner at the top of the screen tells every outcome of the
+# client; a text viewer dialog shows the longer ones (a refused password reset).
 
 ACCOUNT = "/Canvas/AccountPanel"
 ACCOUNT_TYPE = "Loom.Social.AccountPanel"
 ACCOUNT_W, ACCOUNT_H = 470, 620
+REGISTER_TYPE = "Loom.Social.CustomStoreRegisterUI"
+RESET_TYPE = "Loom.Social.CustomStoreResetPasswordUI"
+TEXT_VIEWER = "/Canvas/TextView"
+TEXT_VIEW_TYPE = "Loom.Social.CustomStoreTextView"
 
 
 def account_call(method, arg=None):
@@ -643,31 +651,93 @@ def account_button():
     return b
 
 
-def account_input(path, name, caption, y, password=False):
+def account_input(path, name, caption, y, password=False, on_change=(), tick=False):
     """A caption over an input box. A password box keeps its own text label hidden and shows
-    the panel's dots instead."""
+    dots instead (PasswordMask). With `tick`, a green mark at the box's end, hidden until the
+    form finds the field right."""
     me = path + "/" + name
     box_children = [{"name": "Text", "active": not password, "transform": rect((0, 0), (1, 1), (0, 0), (-16, 0)),
                      "components": [dict(text("", 19, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE]}]
+    box = [image("#FBF4F9FF"),
+           {"type": "InputField", "textComponent": {"component": me + "/Input/Text", "type": "Text"},
+            "onValueChanged": list(on_change)}]
     if password:
         box_children.append({"name": "Mask", "transform": rect((0, 0), (1, 1), (0, 0), (-16, 0)),
                              "components": [dict(text("", 19, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE]})
-    return {"name": name, "transform": rect((0, 1), (1, 1), (0, y), (-40, 64), (0.5, 1)), "children": [
+        box.append({"type": "Loom.Social.PasswordMask", "input": {"component": me + "/Input", "type": "InputField"},
+                    "mask": {"component": me + "/Input/Mask", "type": "Text"}})
+    kids = [
         {"name": "Caption", "transform": rect((0, 1), (1, 1), (0, 0), (0, 24), (0.5, 1)),
          "components": [dict(text(caption, 17, "#5A4660FF", "MiddleLeft"), raycastTarget=False)]},
         {"name": "Input", "transform": rect((0, 0), (1, 0), (0, 0), (0, 38), (0.5, 0)),
-         "components": [image("#FBF4F9FF"),
-                        {"type": "InputField", "textComponent": {"component": me + "/Input/Text", "type": "Text"}}],
-         "children": box_children}]}
+         "components": box, "children": box_children}]
+    if tick:
+        kids.append({"name": "Tick", "active": False, "transform": rect((1, 0), (1, 0), (-19, 19), (26, 26)),
+                     "components": [image("#5AB07AFF", raycast=False)],
+                     "children": [{"name": "Mark", "transform": rect((0, 0), (1, 1)),
+                                   "components": [dict(text("\u2713", 20, "#FFFFFFFF"), raycastTarget=False),
+                                                  DIL_IGNORE]}]})
+    return {"name": name, "transform": rect((0, 1), (1, 1), (0, y), (-40, 64), (0.5, 1)), "children": kids}
 
 
-def account_page(name, fields, buttons, path, active, extra=()):
-    me = path + "/" + name
-    kids = [account_input(me, f, cap, -10 - 70 * i, pw) for i, (f, cap, pw) in enumerate(fields)]
-    y = -10 - 70 * len(fields) - 34
-    for i, (bname, caption, method) in enumerate(buttons):
-        kids.append(label_button(bname, caption, (0.5, 1), (0, y - 62 * i), (300, 50), [account_call(method)], "#C9F2D6FF"))
-    return {"name": name, "active": active, "transform": rect((0, 0), (1, 1)), "children": kids + list(extra)}
+def page_button(name, caption, y, on_click):
+    return label_button(name, caption, (0.5, 1), (0, y), (300, 50), on_click, "#C9F2D6FF")
+
+
+def sign_in_page(pages_path):
+    me = pages_path + "/SignIn"
+    return {"name": "SignIn", "transform": rect((0, 0), (1, 1)), "children": [
+        account_input(me, "User", "User name", -10),
+        account_input(me, "Password", "Password", -80, True),
+        page_button("Send", "Sign in", -184, [account_call("SignIn")])]}
+
+
+def register_page(pages_path):
+    me = pages_path + "/Register"
+    check = [call(me, "Check", component=REGISTER_TYPE)]
+    fields = [("User", "User name", False), ("Password", "Password", True), ("Name", "Display name", False),
+              ("Email", "E-mail", False)]
+    kids = [account_input(me, f, cap, -10 - 70 * i, pw, check, tick=True) for i, (f, cap, pw) in enumerate(fields)]
+    kids.append(page_button("Send", "Create account", -324, [call(me, "Register", component=REGISTER_TYPE)]))
+
+    def field(name):
+        return {"component": me + "/" + name + "/Input", "type": "InputField"}
+
+    def tick(name):
+        return {"object": me + "/" + name + "/Tick"}
+    form = {"type": REGISTER_TYPE, "email": field("Email"), "username": field("User"), "password": field("Password"),
+            "inGameName": field("Name"), "email_check": tick("Email"), "username_check": tick("User"),
+            "password_check": tick("Password"), "inGameName_check": tick("Name"),
+            "infoText": {"component": ACCOUNT + "/Face/Info", "type": "Text"}}
+    return {"name": "Register", "active": False, "transform": rect((0, 0), (1, 1)), "components": [form],
+            "children": kids}
+
+
+def reset_page(pages_path):
+    """First the e-mail and Send key (or I have a key); once the key is mailed, Use (the key and
+    the new password) and Alert (where to find the key) show under it."""
+    me = pages_path + "/Reset"
+    use = me + "/Use"
+    kids = [account_input(me, "Email", "E-mail", -10),
+            label_button("Send", "Send key", (0.5, 1), (-108, -114), (204, 50), [call(me, "SendKey", component=RESET_TYPE)],
+                         "#C9F2D6FF"),
+            # A key mailed earlier (the game was closed meanwhile) is typed without asking for a new
+            # one, which would replace it.
+            framed_button("HaveKey", "I have a key", (0.5, 1), (108, -114), (204, 50),
+                          [call(use, "SetActive", True), call(me + "/Alert", "SetActive", True)]),
+            {"name": "Alert", "active": False, "transform": rect((0, 1), (1, 1), (0, -146), (-40, 36), (0.5, 1)),
+             "components": [dict(text("Type the key and a new password", 16, "#5A8A4AFF"),
+                                 raycastTarget=False)]},
+            {"name": "Use", "active": False, "transform": rect((0, 0), (1, 1), (0, -180), (0, 0)), "children": [
+                account_input(use, "Key", "Key from the e-mail", -10),
+                account_input(use, "NewPassword", "New password", -80, True),
+                page_button("Change", "Change password", -184, [call(me, "ResetPassword", component=RESET_TYPE)])]}]
+    form = {"type": RESET_TYPE, "email": {"component": me + "/Email/Input", "type": "InputField"},
+            "key": {"component": use + "/Key/Input", "type": "InputField"},
+            "password": {"component": use + "/NewPassword/Input", "type": "InputField"},
+            "use": {"object": use}, "alert": {"object": me + "/Alert"}}
+    return {"name": "Reset", "active": False, "transform": rect((0, 0), (1, 1)), "components": [form],
+            "children": kids}
 
 
 def account_panel():
@@ -679,19 +749,8 @@ def account_panel():
     for tab in tabs:  # three captions side by side, Arabic's larger font included
         tab["children"][-1]["components"][0]["fontSize"] = 15
     pages_path = out + "/Pages"
-    key_path = pages_path + "/Reset/KeyRow"
-    key_row = {"name": "KeyRow", "active": False, "transform": rect((0, 0), (1, 1), (0, -190), (0, 0)), "children": [
-        account_input(key_path, "Key", "Key from the e-mail", -10),
-        account_input(key_path, "NewPassword", "New password", -80, True),
-        label_button("Change", "Change password", (0.5, 1), (0, -184), (300, 50), [account_call("UseReset")], "#C9F2D6FF")]}
     pages = {"name": "Pages", "transform": rect((0, 0), (1, 1), (0, -30), (0, -60)), "children": [
-        account_page("SignIn", [("User", "User name", False), ("Password", "Password", True)],
-                     [("Send", "Sign in", "SignIn")], pages_path, True),
-        account_page("Register", [("User", "User name", False), ("Password", "Password", True),
-                                  ("Name", "Display name", False), ("Email", "E-mail", False)],
-                     [("Send", "Create account", "Register")], pages_path, False),
-        account_page("Reset", [("Email", "E-mail", False)], [("Send", "Send key", "SendReset")], pages_path, False,
-                     [key_row])]}
+        sign_in_page(pages_path), register_page(pages_path), reset_page(pages_path)]}
     signed_out = {"name": "SignedOut", "transform": rect((0, 0), (1, 1), (0, -30), (0, -130)),
                   "children": tabs + [pages]}
     inside = me + "/SignedIn"
@@ -724,15 +783,8 @@ def account_panel():
     panel = {"type": ACCOUNT_TYPE,
              "signedOut": {"object": out}, "signedIn": {"object": inside},
              "signInPage": {"object": pages_path + "/SignIn"}, "registerPage": {"object": pages_path + "/Register"},
-             "resetPage": {"object": pages_path + "/Reset"}, "keyRow": {"object": key_path},
+             "resetPage": {"object": pages_path + "/Reset"},
              "signInUser": field(pages_path + "/SignIn/User"), "signInPassword": field(pages_path + "/SignIn/Password"),
-             "regUser": field(pages_path + "/Register/User"), "regPassword": field(pages_path + "/Register/Password"),
-             "regName": field(pages_path + "/Register/Name"), "regEmail": field(pages_path + "/Register/Email"),
-             "resetEmail": field(pages_path + "/Reset/Email"), "resetKey": field(key_path + "/Key"),
-             "resetPassword": field(key_path + "/NewPassword"),
-             "signInPasswordMask": t(pages_path + "/SignIn/Password/Input/Mask"),
-             "regPasswordMask": t(pages_path + "/Register/Password/Input/Mask"),
-             "resetPasswordMask": t(key_path + "/NewPassword/Input/Mask"),
              "info": t(me + "/Face/Info"),
              "profileName": t(inside + "/Name"), "profileUser": t(inside + "/User"), "profileStatus": t(inside + "/Status"),
              "picture": {"component": inside + "/Picture", "type": "Loom.Kestrel.KestrelImageLoader"}}
@@ -775,6 +827,48 @@ def store_banner():
     del me
 
 
+def text_viewer():
+    """The client's text viewer (CustomStoreTextView): a dialog over everything (the account
+    panel and the social panel included), on a dimmed backdrop that takes the clicks meant for
+    what is under it, with a header, a short description, the long text and Close (OK only when
+    the caller wants an answer: the row of buttons closes up around Close alone)."""
+    me = TEXT_VIEWER
+    face = me + "/Face"
+
+    def t(path):
+        return {"component": face + "/" + path, "type": "Text"}
+
+    def label(name, transform, size, colour="#3A2440FF", align="MiddleCenter"):
+        return {"name": name, "transform": transform,
+                "components": [dict(text("", size, colour, align), raycastTarget=False), DIL_IGNORE]}
+    view = {"type": TEXT_VIEW_TYPE, "header": t("Header"), "description": t("Description"), "text": t("Body"),
+            "cancelText": t("Buttons/Cancel/Text"), "okText": t("Buttons/OK/Text"),
+            "OKButton": {"object": face + "/Buttons/OK"}}
+    ok = label_button("OK", "OK", (0.5, 0.5), (0, 0), (160, 48), [call(me, "OK", component=TEXT_VIEW_TYPE)], "#C9F2D6FF")
+    ok["active"] = False
+    cancel = label_button("Cancel", "Close", (0.5, 0.5), (0, 0), (160, 48), [call(me, "Cancel", component=TEXT_VIEW_TYPE)],
+                          "#FDE7B0FF")
+    for b in (ok, cancel):  # the viewer writes their captions
+        b["children"][0]["components"].append(DIL_IGNORE)
+    buttons = {"name": "Buttons", "transform": rect((0.5, 0), (0.5, 0), (0, 40), (360, 48)),
+               "components": [{"type": "HorizontalLayoutGroup", "spacing": 20, "childAlignment": "MiddleCenter",
+                               "childControlWidth": False, "childControlHeight": False,
+                               "childForceExpandWidth": False, "childForceExpandHeight": False}],
+               "children": [ok, cancel]}
+    dialog = {"name": "Face", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (500, 440)),
+              "components": [image("#FFFFFFFF")],
+              "children": [
+                  {"name": "Frame", "transform": rect((0, 0), (1, 1), (0, 0), (6, 6)),
+                   "components": [image("#B98AB0FF", raycast=False)]},
+                  {"name": "Inside", "transform": rect((0, 0), (1, 1)), "components": [image("#FFFFFFFF", raycast=False)]},
+                  label("Header", rect((0, 1), (1, 1), (0, -32), (-40, 44)), 26),
+                  label("Description", rect((0, 1), (1, 1), (0, -76), (-40, 34)), 17, "#8A3A5AFF"),
+                  label("Body", rect((0, 0), (1, 1), (0, 20), (-50, -220)), 17, align="UpperLeft"),
+                  buttons]}
+    return {"name": "TextView", "active": False, "transform": rect((0, 0), (1, 1)),
+            "components": [image("#3A244080"), view], "children": [dialog]}
+
+
 def account_ui(canvas, objects):
     """Adds the account button, panel and the client's banner, and makes the backend session
     the social client."""
@@ -782,37 +876,32 @@ def account_ui(canvas, objects):
     at = next((i for i, c in enumerate(kids) if c["name"] == "Banners"), len(kids))
     kids[at:at] = [account_button(), account_panel()]
     kids.append(store_banner())
+    kids.append(text_viewer())
     for o in objects:
         for c in o.get("components", []) if o.get("name") == "Backend" else []:
             if c.get("type") == "Loom.Kestrel.KestrelHL":
                 c["type"] = "Loom.Social.ASS_CUSTOM"
                 c.update({"game_id": "dress-game", "showLoginScreenWhenCannotAuth": False,
-                          "LoginScreen": {"object": ACCOUNT + "/SignedOut"},
-                          "loadingScreen": {"object": ACCOUNT + "/Busy"}})
+                          "LoginScreen": {"object": ACCOUNT + "/SignedOut/Pages/SignIn"},
+                          "loadingScreen": {"object": ACCOUNT + "/Busy"}, "textViewer": {"object": TEXT_VIEWER}})
 
 
 # ---- friends, messages and the cloud save ------------------------------------------------------
 # Three unread counters at the top of the avatar area (messages, notifications, friend requests);
-# tapping them opens a small friends-and-messages panel, which the account panel opens too. The
+# each opens the social panel on its screen, and the account panel opens its mailbox. The
 # cloud save loader runs after every sign-in; when this device and the cloud both changed since
 # the last sync, its dialog shows both copies and the player picks one (the other is kept as a
 # backup file).
 
-FRIENDS = "/Canvas/FriendsPanel"
-FRIENDS_TYPE = "Loom.Social.FriendsPanel"
 CLOUD = "/Canvas/CloudSave"
 CLOUD_TYPE = "Loom.DB.ASSCloudDatabaseLoader"
 
 
-def friends_call(method):
-    return call(FRIENDS, method, component=FRIENDS_TYPE)
-
-
-def counter_pill(name, caption, counter_type, x):
+def counter_pill(name, caption, counter_type, x, screen):
     """A caption with its count beside it; the count's label hides at zero."""
     # A row under the Account button (Publish sits beside it), in portrait too.
     pos, size = (LEFT_W + 140 + x * 1.25, -51), (96, 26)
-    b = label_button(name, caption, (0, 1), pos, size, [friends_call("Open")], "#E6F0FBFF")
+    b = label_button(name, caption, (0, 1), pos, size, gen_social.open_on(screen), "#E6F0FBFF")
     b["children"][0]["transform"] = rect((0, 0), (1, 1), (-11, 0), (-26, 0))
     b["children"][0]["components"][0]["fontSize"] = 13
     dot = "/Canvas/%s/Dot" % name
@@ -823,67 +912,9 @@ def counter_pill(name, caption, counter_type, x):
                                          {"type": counter_type, "period": 0.5, "hideWhenZero": True,
                                           "notZero": [call(dot, "SetActive", True)],
                                           "isZero": [call(dot, "SetActive", False)]}]})
-    b["components"].append(portrait_place((0, 1), (0, 1), (130 + x, pos[1]), size))
+    # Apart enough in portrait that no pill covers the next one's count.
+    b["components"].append(portrait_place((0, 1), (0, 1), (130 + x * 1.33, pos[1]), size))
     return b
-
-
-def friends_panel():
-    me = FRIENDS
-
-    def label(name, y, h, size=17, caption=None, colour="#3A2440FF"):
-        return {"name": name, "transform": rect((0, 1), (1, 1), (0, y), (-40, h), (0.5, 1)),
-                "components": [dict(text(caption or "", size, colour, "UpperLeft" if caption is None else "MiddleLeft"),
-                                    raycastTarget=False)] + ([] if caption else [DIL_IGNORE])}
-
-    def field(name, y):
-        return {"name": name, "transform": rect((0, 1), (1, 1), (0, y), (-40, 38), (0.5, 1)),
-                "components": [image("#FBF4F9FF"),
-                               {"type": "InputField", "textComponent": {"component": me + "/Face/" + name + "/Text",
-                                                                        "type": "Text"}}],
-                "children": [{"name": "Text", "transform": rect((0, 0), (1, 1), (0, 0), (-16, 0)),
-                              "components": [dict(text("", 18, align="MiddleLeft"), raycastTarget=False), DIL_IGNORE]}]}
-
-    def small(name, caption, x, y, method, colour="#C9F2D6FF"):
-        return label_button(name, caption, (0.5, 1), (x, y), (128, 40), [friends_call(method)], colour)
-
-    buttons = [small("Add", "Add friend", -140, -156, "AddFriend"), small("Accept", "Accept", 0, -156, "Accept"),
-               small("Remove", "Remove", 140, -156, "Remove", "#FDE7B0FF"),
-               small("Block", "Block", -70, -202, "Block", "#F6C6CFFF"),
-               small("Unblock", "Unblock", 70, -202, "Unblock", "#FDE7B0FF")]
-    for b in buttons:
-        b["children"][0]["components"][0]["fontSize"] = 15
-    face = {"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)), "components": [image("#FFFFFFFF")],
-            "children": [
-                {"name": "Title", "transform": rect((0, 1), (1, 1), (-55, -28), (-150, 44)),
-                 "components": [dict(text("Friends and messages", 22), raycastTarget=False)]},
-                label("UserCaption", -56, 24, 16, "User name", "#5A4660FF"),
-                field("User", -80),
-                *buttons,
-                label("FriendsCaption", -250, 22, 16, "Friends", "#5A4660FF"),
-                label("FriendsList", -274, 80, 16),
-                label("RequestsCaption", -356, 22, 16, "Friend requests", "#5A4660FF"),
-                label("Requests", -380, 44, 16),
-                label("ConversationCaption", -428, 22, 16, "Messages", "#5A4660FF"),
-                label("Conversation", -452, 120, 16),
-                field("Message", -578),
-                label_button("Send", "Send", (0.5, 1), (-70, -640), (128, 42), [friends_call("Send")], "#C9F2D6FF"),
-                label_button("ReadAll", "Read all", (0.5, 1), (70, -640), (128, 42), [friends_call("ReadAll")], "#E6F0FBFF"),
-                {"name": "Info", "transform": rect((0, 0), (1, 0), (0, 18), (-40, 30)),
-                 "components": [dict(text("", 16, "#8A3A5AFF"), raycastTarget=False), DIL_IGNORE]}]}
-    for kid in face["children"]:
-        if kid["name"] in ("Send", "ReadAll"):
-            kid["children"][0]["components"][0]["fontSize"] = 16
-
-    def t(name):
-        return {"component": me + "/Face/" + name, "type": "Text"}
-    panel = {"type": FRIENDS_TYPE, "friendsList": t("FriendsList"), "requestsList": t("Requests"),
-             "conversation": t("Conversation"), "info": t("Info"),
-             "username": {"component": me + "/Face/User", "type": "InputField"},
-             "message": {"component": me + "/Face/Message", "type": "InputField"}}
-    close = framed_button("Close", "Close", (1, 1), (-60, -28), (100, 40), [friends_call("Close")])
-    return {"name": "FriendsPanel", "active": False,
-            "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (470, 710)),
-            "components": [image("#8AA6C9FF"), panel], "children": [face, close]}
 
 
 def cloud_save_dialog():
@@ -918,19 +949,20 @@ def cloud_save_dialog():
 
 
 def friends_ui(canvas):
-    """Adds the counters, the friends panel and the cloud save dialog; the account panel (when
-    the scene has one) gets a Friends button on its signed-in page."""
+    """Adds the counters and the cloud save dialog; the account panel (when the scene has one)
+    gets a Friends button on its signed-in page."""
     kids = canvas["children"]
     at = next((i for i, c in enumerate(kids) if c["name"] == "Banners"), len(kids))
-    pills = [counter_pill("MessagesButton", "Mail", "Loom.Social.CustomStoreMessageCounter", 0),
-             counter_pill("NotificationsButton", "News", "Loom.Social.CustomStoreNotificationCounter", 80),
-             counter_pill("RequestsButton", "Friends", "Loom.Social.CustomStoreFriendRequestCounter", 160)]
-    kids[at:at] = pills + [friends_panel(), cloud_save_dialog()]
+    pills = [counter_pill("MessagesButton", "Mail", "Loom.Social.CustomStoreMessageCounter", 0, "Mailbox"),
+             counter_pill("NotificationsButton", "News", "Loom.Social.CustomStoreNotificationCounter", 80, "Notifications"),
+             counter_pill("RequestsButton", "Friends", "Loom.Social.CustomStoreFriendRequestCounter", 160, "Friends")]
+    kids[at:at] = pills + [cloud_save_dialog()]
     account = next((c for c in kids if c["name"] == "AccountPanel"), None)
     signed_in = next((c for c in (account or {}).get("children", []) if c["name"] == "SignedIn"), None)
     if signed_in is not None:
         signed_in["children"].append(label_button("Friends", "Friends and messages", (0.5, 1), (0, -480), (300, 50),
-                                                  [call(ACCOUNT, "Close", component=ACCOUNT_TYPE), friends_call("Open")],
+                                                  [call(ACCOUNT, "Close", component=ACCOUNT_TYPE)]
+                                                  + gen_social.open_on("Mailbox"),
                                                   "#E6F0FBFF"))
 
 
@@ -968,8 +1000,36 @@ def build(manifest, with_market=True, with_events=True):
     account_ui(canvas, objects)
     gen_social.add_social(canvas, objects, LEFT_W, portrait_place)
     friends_ui(canvas)
+    update_notice(canvas)
     return extend_screen({"$comment": "Generated by tools/catalogue/gen_scene.py from assets/art/manifest.json; edit the generator.",
                           "objects": objects, "templates": {"PartButton": part_button_template()}})
+
+
+# ---- the update notice ------------------------------------------------------------------------
+# The backend's settings name the newest data version; a game whose saved data version differs
+# (an older build than the server's, or a save from a newer one) says so once it has asked.
+
+UPDATE_PANEL = "/Canvas/UpdatePanel"
+
+
+def update_notice(canvas):
+    kids = canvas["children"]
+    at = next((i for i, c in enumerate(kids) if c["name"] == "Banners"), len(kids))
+    face = {"name": "Face", "transform": rect((0, 0), (1, 1), (0, 0), (-6, -6)), "components": [image("#FFFFFFFF")],
+            "children": [
+                {"name": "Title", "transform": rect((0, 1), (1, 1), (0, -34), (-30, 40)),
+                 "components": [dict(text("A new version is out", 22), raycastTarget=False)]},
+                {"name": "Text", "transform": rect((0, 0), (1, 1), (0, 10), (-40, -110)),
+                 "components": [dict(text("Update the game to get the newest items and keep your saves in step.", 17,
+                                          "#5A4660FF"), raycastTarget=False)]},
+                label_button("Later", "Later", (0.5, 0), (0, 36), (160, 44),
+                             [call(UPDATE_PANEL, "SetActive", False)], "#FDE7B0FF")]}
+    panel = {"name": "UpdatePanel", "active": False, "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (440, 230)),
+             "components": [image("#B98AB0FF")], "children": [face]}
+    checker = {"name": "UpdateCheck", "transform": rect((0, 0), (0, 0)),
+               "components": [{"type": "Loom.Social.CustomStoreUpdateChecker", "updatePanel": {"object": UPDATE_PANEL},
+                               "checkPeriod": 120, "check_onStart": True}]}
+    kids[at:at] = [checker, panel]
 
 
 # ---- daily reward, sounds, scenery and streamed art -----------------------------------------

@@ -107,7 +107,8 @@ def screen(name, title, typ, fields, children, extra=()):
 
 
 def tabs():
-    items = [("Messages", "Mailbox"), ("Friends", "Friends"), ("Find", "Search"), ("Scores", "Scoreboards")]
+    items = [("Messages", "Mailbox"), ("News", "Notifications"), ("Friends", "Friends"), ("Find", "Search"),
+             ("Scores", "Scoreboards")]
     w = (W - 40) / len(items)
     out = []
     for i, (caption, target) in enumerate(items):
@@ -172,6 +173,38 @@ def mailbox():
         composer, picker])
 
 
+def notifications():
+    """News for the player: friend requests, new friends, achievements. A friend's row opens the
+    friend list, where a request is accepted; an achievement's row the achievements."""
+    me = ROOT + "/Screens/Notifications"
+    typ = "Loom.Social.CustomStoreNotificationsRenderer"
+    table = me + "/Table/Viewport/Content"
+    card, pic = picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58)))
+    # The whole row is the button: the picture must not take its taps.
+    pic["components"] = [c for c in pic["components"] if c["type"] != "Button"]
+    pic["components"][0]["raycastTarget"] = False
+    proto = row([
+        card, pic,
+        label("Title", rect((0, 1), (1, 1), (40, -18), (-180, 30)), size=17, parse=True),
+        label("Description", rect((0, 0), (1, 0.5), (40, 4), (-180, 30)), size=15, color=SOFT, parse=True),
+        label("Time", rect((1, 1), (1, 1), (-70, -18), (120, 28)), size=14, color=SOFT, align="MiddleRight"),
+        node("Lock", rect((0, 1), (0, 1), (14, -12), (18, 18)), [image("#E05A7AFF", False)])])
+    fields = {"table": {"object": table}, "proto": {"object": table + "/Row"}, "notFound": {"object": me + "/Table/NotFound"},
+              "openOnly": {"component": me + "/UnreadOnly", "type": "Toggle"}, "loadingScreen": {"object": me + "/Loading"}}
+    return screen("Notifications", "Notifications", typ, fields, [
+        node("UnreadOnly", rect((0, 1), (0, 1), (110, -140), (180, 40)),
+             [image("#EFE3F5FF"), {"type": "Toggle", "isOn": False,
+                                   "graphic": {"component": me + "/UnreadOnly/Mark", "type": "Image"},
+                                   "onValueChanged": [call(me, "Render", typ)]}],
+             [node("Mark", rect((0, 0.5), (0, 0.5), (20, 0), (22, 22)), [image("#5AB07AFF", False)]),
+              node("Text", rect((0, 0), (1, 1), (18, 0), (-40, 0)), text("Unread only", 16))]),
+        button("ReadAll", "Read all", rect((1, 1), (1, 1), (-95, -140), (150, 40)), [call(me, "ReadAll", typ)],
+               "#EFE3F5FF", 16),
+        scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -60), (-40, -200)), "No news yet", proto),
+        node("Loading", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 60)), [image("#3A2440CC")],
+             [node("Text", fill(), text("Loading", 20, "#FFFFFFFF"))], active=False)])
+
+
 def friends():
     me = ROOT + "/Screens/Friends"
     typ = "Loom.Social.CustomStoreFriendList"
@@ -226,11 +259,18 @@ def profile():
               "Image": {"object": me + "/Picture"}, "Name": {"object": me + "/Name"},
               "Username": {"object": me + "/User"}, "Status": {"object": me + "/Status"}}
     fields.update({f: {"object": me + "/" + n} for n, _, _, f in acts})
+    # A green dot beside the status while the player is online, a grey one otherwise.
+    dots = {"OnlineDot": "#3CB371FF", "OfflineDot": "#A9A9A9FF"}
+    def show(name, on):
+        return {"target": {"object": me + "/" + name}, "method": "SetActive", "arg": on}
+    fields["IfOnline"] = [show("OnlineDot", True), show("OfflineDot", False)]
+    fields["IfOffline"] = [show("OnlineDot", False), show("OfflineDot", True)]
     return screen("Profile", "Profile", typ, fields, [
         *picture("Picture", rect((0, 1), (0, 1), (90, -190), (110, 110))),
         label("Name", rect((0, 1), (1, 1), (80, -160), (-220, 40)), size=24, parse=True),
         label("User", rect((0, 1), (1, 1), (80, -196), (-220, 30)), size=17, color=SOFT),
-        label("Status", rect((0, 1), (1, 1), (80, -230), (-220, 30)), size=16, color="#5AB07AFF", fixed=False),
+        *[node(n, rect((0, 1), (0, 1), (180, -230), (12, 12)), [image(c, False)], active=False) for n, c in dots.items()],
+        label("Status", rect((0, 1), (1, 1), (88, -230), (-236, 30)), size=16, color=SOFT, fixed=False),
         *buttons,
         button("Designs", "Outfits", rect((0, 1), (0, 1), (90 + 140, -382), (130, 44)),
                [{"target": {"object": ROOT + "/Screens/Designs"}, "method": "SetActive", "arg": True}], "#FDE7B0FF", 16),
@@ -267,18 +307,20 @@ def scoreboard():
     me = ROOT + "/Screens/Board"
     typ = "Loom.Social.CustomStoreScoreboardRenderer"
 
-    def place(name, y, color=FACE):
-        return node(name, rect((0, 1), (1, 1), (0, y), (-40, 36)), [image(color), {"type": "Button"}], [
+    def place(name, y, color=FACE, own=True):
+        # Own: the player's own row is tinted like her "You" row under the list.
+        marks = [node("Own", fill(), [image("#FDE7B0FF", False)], active=False)] if own else []
+        return node(name, rect((0, 1), (1, 1), (0, y), (-40, 36)), [image(color), {"type": "Button"}], marks + [
             label("Rank", rect((0, 0), (0, 1), (40, 0), (60, 0)), "", 17, align="MiddleCenter"),
             label("Name", rect((0, 0), (1, 1), (20, 0), (-240, 0)), "-", 17, parse=True),
             label("Score", rect((1, 0), (1, 1), (-70, 0), (120, 0)), "-", 17, align="MiddleRight")])
     rows = [place(str(n), -150 - 40 * (n - 1)) for n in range(1, 11)]
-    fields = {"loadingScreen": {"object": me + "/Loading"}}
+    fields = {"loadingScreen": {"object": me + "/Loading"}, "pathOwn": "Own"}
     return screen("Board", "", typ, fields, [
         label("Title", rect((0, 1), (1, 1), (0, -100), (-40, 34)), "", 22, align="MiddleCenter"),
         label("Description", rect((0, 1), (1, 1), (0, -128), (-40, 30)), "", 15, SOFT, "MiddleCenter"),
         *rows,
-        place("You", -570, "#FDE7B0FF"),
+        place("You", -570, "#FDE7B0FF", own=False),
         button("Back", "Previous", rect((0.5, 0), (0.5, 0), (-190, 36), (160, 44)), [call(me, "BackPage", typ)], "#EFE3F5FF", 16),
         button("Mine", "My place", rect((0.5, 0), (0.5, 0), (0, 36), (160, 44)), [call(me, "YourPage", typ)], size=16),
         button("Next", "Next", rect((0.5, 0), (0.5, 0), (190, 36), (160, 44)), [call(me, "NextPage", typ)], "#EFE3F5FF", 16),
@@ -291,11 +333,22 @@ def social_panel():
                    [{"target": {"object": ROOT}, "method": "SetActive", "arg": False}], "#EFE3F5FF", 16)
     back = button("Back", "Back", rect((0, 1), (0, 1), (70, -92), (110, 38)),
                   [call(ROOT + "/Screens/Mailbox", "Back", "Loom.Social.CustomStoreAlonePanel")], "#EFE3F5FF", 16)
-    return node("Social", rect((0.5, 0.5), (0.5, 0.5), (0, 20), (W, H)), [image(FRAME)], [
+    # The shade dims the dress-up screen and keeps its taps from the buttons under the panel.
+    shade = node("Shade", rect((0, 0), (1, 1), (0, 0), (8000, 8000)), [image("#2A1A3066")])
+    return node("Social", rect((0.5, 0.5), (0.5, 0.5), (0, 20), (W, H)), [], [
+        shade, node("Frame", fill(), [image(FRAME)]),
         node("Face", fill(6), [image(FACE)]),
         *tabs(),
-        node("Screens", fill(), [], [mailbox(), friends(), search(), profile(), designs(), scoreboards(), scoreboard()]),
+        node("Screens", fill(), [], [mailbox(), notifications(), friends(), search(), with_profile_extras(profile()),
+                                       designs(), scoreboards(), with_friend_add(with_row_binders(scoreboard())), achievements_screen(),
+                                       games_screen()]),
         close, back], active=False)
+
+
+def open_on(screen_name):
+    """The calls that open the social panel on one of its screens (for buttons elsewhere)."""
+    return [{"target": {"object": ROOT}, "method": "SetActive", "arg": True},
+            {"target": {"object": ROOT + "/Screens/" + screen_name}, "method": "SetActive", "arg": True}]
 
 
 def social_button(left_w, portrait_place):
@@ -309,6 +362,21 @@ def social_button(left_w, portrait_place):
             "children": [node("Text", fill(8), text("Social", 20))]}
 
 
+OFFLINE_HINT = "No connection. Trying again..."
+
+
+def offline_hints(tree, path, found):
+    """Under every waiting sign of the social screens, a line that shows while the backend is
+    away: requests are sent again until it is back, so the sign alone would look stuck."""
+    me = path + "/" + tree["name"]
+    if tree["name"] in ("Loading", "Searching") and tree.get("children"):
+        tree["children"].append(node("Offline", rect((0.5, 0), (0.5, 0), (0, -20), (440, 34)), [image("#3A2440E6", False)],
+                                     [node("Text", fill(), text(OFFLINE_HINT, 16, "#FFFFFFFF"))]))
+        found.append(me + "/Offline")
+    for kid in tree.get("children", []):
+        offline_hints(kid, me, found)
+
+
 def add_social(canvas, objects, left_w, portrait_place):
     kids = canvas["children"]
     at = next((i for i, c in enumerate(kids) if c["name"] == "AccountPanel"), len(kids))
@@ -316,13 +384,178 @@ def add_social(canvas, objects, left_w, portrait_place):
     # Over every other panel of the screen, under the banner that reports its results.
     at = next((i for i, c in enumerate(kids) if c["name"] == "StoreBanner"), len(kids))
     kids.insert(at, social_panel())
+    hints = []
+    offline_hints(kids[at], "/Canvas", hints)
     screens = ROOT + "/Screens/"
     for o in objects:
         if o.get("name") != "Backend":
             continue
         for c in o.get("components", []):
+            if c.get("type") in ("Loom.Kestrel.KestrelHL", "Loom.Social.ASS_CUSTOM"):
+                c.setdefault("onConnectEvent", []).extend({"target": {"object": h}, "method": "SetActive", "arg": False}
+                                                          for h in hints)
+                c.setdefault("onDisconnectEvent", []).extend({"target": {"object": h}, "method": "SetActive", "arg": True}
+                                                             for h in hints)
             if c.get("type") == "Loom.Social.ASS_CUSTOM":
-                c.update({"messageRenderer": {"object": screens + "Mailbox"}, "friendsScreen": {"object": screens + "Friends"},
+                c.update({"messageRenderer": {"object": screens + "Mailbox"},
+                          "notificationScreen": {"object": screens + "Notifications"}, "friendsScreen": {"object": screens + "Friends"},
                           "profileViewer": {"object": screens + "Profile"},
                           "LeaderboardsScreen": {"object": screens + "Scoreboards"},
                           "LeaderboardScreen": {"object": screens + "Board"}})
+                c.update(profile_extra_links(screens))
+    objects.append(rosette_pictures())
+
+
+# --- Rosettes, achievements, the other games, and adding friends from a scoreboard ---------------
+
+ACHIEVEMENTS_FILE = ("server", "catalogue", "dress-game.json")
+
+
+def achievement_ids():
+    import json
+    import os
+    root = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    with open(os.path.join(root, *ACHIEVEMENTS_FILE), encoding="utf-8") as f:
+        data = json.load(f)
+    return data["game"], list(data["achievements"])
+
+
+def rosette_pictures():
+    """The rosette pictures ship with the game: each is registered under its achievement id (the
+    address a profile's displayed rosette loads) and under the achievement's icon address (what
+    the achievements list loads), so neither waits for a download."""
+    game, ids = achievement_ids()
+    kids = []
+    for aid in ids:
+        sprite = {"asset": "sprites/ui/rosettes/" + aid}
+        kids.append({"name": aid, "components": [
+            {"type": "Loom.Kestrel.KestrelImage", "url": aid, "sprite": sprite},
+            {"type": "Loom.Kestrel.KestrelImage", "url": "games/" + game + "/achievements/" + aid + "/icon.png",
+             "sprite": sprite}]})
+    return {"name": "RosettePictures", "components": [], "children": kids}
+
+
+def profile_extra_links(screens):
+    # The text viewer (a game's description) is the screen's own, over every panel (gen_scene.py).
+    return {"AchievementsScreen": {"object": screens + "Achievements"}, "gamesScreen": {"object": screens + "Games"}}
+
+
+def with_profile_extras(prof):
+    """The profile screen's own additions: the shown player's displayed rosette as a badge on
+    the picture (hidden when she has chosen none), an "Achievements" button on one's own profile
+    (the list is the signed-in player's) and "Other games" on every profile."""
+    me = ROOT + "/Screens/Profile"
+    opener = lambda method: [{"target": {"component": "/Backend", "type": "Loom.Social.ASS_CUSTOM"}, "method": method}]
+    badge = node("Rosette", rect((0, 1), (0, 1), (136, -236), (52, 52)),
+                 [image("#FFFFFF00", False), {"type": "Loom.Kestrel.KestrelImageLoader", "url": ""},
+                  {"type": "Loom.Sharing.RosetteViewer"}])
+    prof["children"] += [
+        badge,
+        button("Achievements", "Achievements", rect((0, 1), (0, 1), (90 + 140 * 2, -382), (130, 44)),
+               opener("ShowAchievements"), "#FDE7B0FF", 15, active=False),
+        button("OtherGames", "Other games", rect((0, 1), (0, 1), (90 + 140 * 3, -382), (130, 44)),
+               opener("ShowGames"), "#FDE7B0FF", 15)]
+    viewer = next(c for c in prof["components"] if c["type"] == "Loom.Social.CustomStoreProfileViewer")
+    refresh = {"target": {"component": me + "/Rosette", "type": "Loom.Sharing.RosetteViewer"}, "method": "RefleshShown"}
+    ach = {"object": me + "/Achievements"}
+    viewer["_isSelf"] = [{"target": ach, "method": "SetActive", "arg": True}, refresh]
+    viewer["_isNotSelf"] = [{"target": ach, "method": "SetActive", "arg": False}, refresh]
+    return prof
+
+
+def achievements_screen():
+    me = ROOT + "/Screens/Achievements"
+    typ = "Loom.Social.CustomStoreAchievementRenderer"
+    table = me + "/Table/Viewport/Content"
+    proto = row([
+        *picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
+        label("Title", rect((0, 1), (1, 1), (40, -20), (-220, 30)), size=18),
+        label("Description", rect((0, 0), (1, 0.5), (40, 4), (-220, 30)), size=15, color=SOFT),
+        node("Locked", rect((1, 0.5), (1, 0.5), (-70, 0), (110, 32)), [image("#EFE3F5FF", False)],
+             [node("Text", fill(4), text("Locked", 15, SOFT))]),
+        node("Unlocked", rect((1, 0.5), (1, 0.5), (-70, 0), (110, 32)), [image(ACCENT, False)],
+             [node("Text", fill(4), text("Unlocked", 15))])])
+    row_path = table + "/Row"
+    fields = {"table": {"object": table}, "proto": {"object": row_path}, "notFound": {"object": me + "/Table/NotFound"},
+              "loadingScreen": {"object": me + "/Loading"},
+              "openOnly": {"component": me + "/UnlockedOnly", "type": "Toggle"},
+              "proto_title": {"component": row_path + "/Title", "type": "Text"},
+              "proto_desc": {"component": row_path + "/Description", "type": "Text"},
+              "proto_locked": {"object": row_path + "/Locked"}, "proto_unlocked": {"object": row_path + "/Unlocked"},
+              "proto_image": {"component": row_path + "/Image", "type": "Loom.Kestrel.KestrelImageLoader"}}
+    return screen("Achievements", "Achievements", typ, fields, [
+        node("UnlockedOnly", rect((0, 1), (0, 1), (120, -140), (200, 40)),
+             [image("#EFE3F5FF"), {"type": "Toggle", "isOn": False,
+                                   "graphic": {"component": me + "/UnlockedOnly/Mark", "type": "Image"},
+                                   "onValueChanged": [call(me, "Render", typ)]}],
+             [node("Mark", rect((0, 0.5), (0, 0.5), (20, 0), (22, 22)), [image("#5AB07AFF", False)]),
+              node("Text", rect((0, 0), (1, 1), (18, 0), (-40, 0)), text("Unlocked only", 16))]),
+        scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -60), (-40, -200)), "No achievements yet", proto),
+        node("Loading", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 60)), [image("#3A2440CC")],
+             [node("Text", fill(), text("Loading", 20, "#FFFFFFFF"))], active=False)])
+
+
+def games_screen():
+    me = ROOT + "/Screens/Games"
+    typ = "Loom.Social.CustomStoreGamesRenderer"
+    table = me + "/Table/Viewport/Content"
+    links = [button(p, p, rect((0, 0.5), (0, 0.5), (34 + 70 * i, 0), (64, 28)), [], "#EFE3F5FF", 12)
+             for i, p in enumerate(("PC", "Android", "iOS", "WEB"))]
+    proto = row([
+        *picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
+        label("Title", rect((0, 1), (1, 1), (40, -16), (-200, 28)), size=18),
+        label("Type", rect((0, 0.5), (1, 0.5), (40, 0), (-200, 24)), size=14, color=SOFT),
+        label("Price", rect((1, 1), (1, 1), (-60, -18), (100, 28)), size=16, align="MiddleRight"),
+        node("Links", rect((0, 0), (1, 0), (40, 16), (-200, 30)), [], links)], 86)
+    fields = {"table": {"object": table}, "proto": {"object": table + "/Row"}, "notFound": {"object": me + "/Table/NotFound"},
+              "loadingScreen": {"object": me + "/Loading"}}
+    return screen("Games", "Other games", typ, fields, [
+        scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -30), (-40, -140)), "No other games yet", proto),
+        node("Loading", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 60)), [image("#3A2440CC")],
+             [node("Text", fill(), text("Loading", 20, "#FFFFFFFF"))], active=False)])
+
+
+def with_row_binders(board):
+    """Each place of the board shows its player's picture, and the other players' places offer
+    "Write", which opens the mailbox's composer for that player (both answer the username the
+    board sends a place). They sit in the place's "Player" part, which the board shows only
+    while the place holds a player. The names make room for them."""
+    for place in board["children"]:
+        if not (place["name"].isdigit() or place["name"] == "You"):
+            continue
+        card, pic = picture("Picture", rect((0, 0.5), (0, 0.5), (90, 0), (30, 30)))
+        card["children"][0]["components"][0]["fontSize"] = 18
+        pic["components"].append({"type": "Loom.Social.CustomStoreUsernameToImage"})
+        parts = [card, pic]
+        if place["name"] != "You":
+            name = next(c for c in place["children"] if c["name"] == "Name")
+            name["transform"] = rect((0, 0), (1, 1), (-61, 0), (-402, 0))
+            parts.append(node("Write", rect((1, 0.5), (1, 0.5), (-236, 0), (44, 30)),
+                              [image("#EFE3F5FF"), {"type": "Button"}, {"type": "Loom.Social.UsernameToSendMessage"}],
+                              [node("Text", fill(2), text("\u2709", 18, INK, "MiddleCenter", True))]))
+        place["children"].append(node("Player", fill(), [], parts, active=False))
+    for c in board["components"]:
+        if c.get("type") == "Loom.Social.CustomStoreScoreboardRenderer":
+            c["pathPlayer"] = "Player"
+    return board
+
+
+def with_friend_add(board):
+    """Each of the scoreboard's ten places fetches its player's profile (BroadcastProfile answers
+    the username the board sends a place) and offers "Add" to a stranger or marks a friend; a
+    tap on the mark opens the friend's profile. Both stay hidden until a profile has arrived."""
+    me = ROOT + "/Screens/Board"
+    for place in board["children"]:
+        if not place["name"].isdigit():
+            continue
+        path = me + "/" + place["name"] + "/AddFriend"
+        place["components"].append({"type": "Loom.Social.BroadcastProfile"})
+        place["children"].append(node("AddFriend", rect((1, 0.5), (1, 0.5), (-172, 0), (76, 30)),
+                                      [image("#FFFFFF00"), {"type": "Button"},
+                                       {"type": "Loom.Social.ProfileToFriendAdd",
+                                        "go_isFriend": {"object": path + "/Friend"},
+                                        "go_isNotFriend": {"object": path + "/Add"}}], [
+            node("Add", fill(), [image(ACCENT, False)], [node("Text", fill(2), text("Add", 14))], active=False),
+            node("Friend", fill(), [image("#EFE3F5FF", False)], [node("Text", fill(2), text("Friend", 13, SOFT))],
+                 active=False)]))
+    return board
