@@ -27,7 +27,7 @@ TEST(CorpusReplayTest, CsvSeedsReadSafely) {
     CsvTable t = ReadCsvDictionary(text);
     DilTable table(t.rows);
     for (const auto& row : table.rows())
-      if (!row.empty()) ASSERT_EQ(table.Match(row[0]), table.MatchNaive(row[0])) << e.path();
+      if (!row.empty()) { ASSERT_EQ(table.Match(row[0]), table.MatchNaive(row[0])) << e.path(); }
     (void)ShapeRightToLeft(text);
     ++files;
   }

@@ -136,6 +136,7 @@ TEST_F(DilTest, LabelsWithoutWordsAndLabelsCodeTranslatesAreLeftAlone) {
   EXPECT_EQ(balance->text(), "+ 3 / 5");
   EXPECT_EQ(filled->text(), "Alt\u0131n: 10");
   EXPECT_FALSE(filled->GetComponent<DilController>());
+  EXPECT_EQ(missing->text(), "No row says this") << "a label without a row keeps the words it has";
   EXPECT_FALSE(log.Mentions("Not Found [120]") || log.Mentions("Not Found [+ 3") || log.Mentions("n: 10]"));
   EXPECT_TRUE(log.Has(engine::LogType::Warning, {"[DIL ERROR] Language Data Not Found [No row says this] Language Index:1"}));
 }

@@ -61,7 +61,7 @@ TEST(SceneTexts, EveryFixedTextOfThePlayersScreensHasATranslation) {
     ASSERT_FALSE(doc.is_discarded()) << file;
     std::set<std::string> texts;
     Collect(doc, texts);
-    if (std::string(file).rfind("scenes/", 0) == 0) EXPECT_GT(texts.size(), 20u) << file;
+    if (std::string(file).rfind("scenes/", 0) == 0) { EXPECT_GT(texts.size(), 20u) << file; }
     for (const std::string& t : texts) EXPECT_GE(table.Match(t), 0) << file << ": \"" << t << "\" has no translation";
   }
 }

@@ -145,7 +145,7 @@ TEST_F(EquipTest, GetItemRequestFor) {
     ItemRequest r = set->GetItemRequestFor(c.slot, c.item);
     EXPECT_EQ(r.count, c.count) << c.what;
     EXPECT_EQ(r.item != nullptr, c.hasItem) << c.what;
-    if (c.hasItem) EXPECT_EQ(r.item.get(), c.item.get()) << c.what;
+    if (c.hasItem) { EXPECT_EQ(r.item.get(), c.item.get()) << c.what; }
   }
   EXPECT_EQ(set->GetSlot(7), nullptr);
   EXPECT_EQ(set->GetSlotId("nope"), -1);

@@ -65,11 +65,11 @@ TEST_F(Inv, DecreasingToZeroOrBelowRemovesPlainStacksButKeepsCurrencies) {
     bullets.clear();
     inv->Decrease(ItemRequest(Stack(d, 1), c.take));
     EXPECT_EQ(inv->inventory()->countables.empty(), c.removed);
-    if (!c.removed) EXPECT_FLOAT_EQ(inv->inventory()->countables[0]->count, c.left);
+    if (!c.removed) { EXPECT_FLOAT_EQ(inv->inventory()->countables[0]->count, c.left); }
     ASSERT_GE(bullets.size(), 1u);
     EXPECT_EQ(bullets[0].rfind("Market/MKT_Decrease 'Inventory' ", 0), 0u);
     EXPECT_EQ(bullets.size(), c.removed ? 2u : 1u);
-    if (c.removed) EXPECT_EQ(bullets[1].rfind("Market/MKT_Remove 'Inventory' ", 0), 0u);
+    if (c.removed) { EXPECT_EQ(bullets[1].rfind("Market/MKT_Remove 'Inventory' ", 0), 0u); }
   }
 }
 

@@ -133,7 +133,7 @@ class NotificationListTest : public ::testing::Test {
 };
 
 TEST_F(NotificationListTest, EachTypeShowsItsTitleTextAndPicture) {
-  client_->lastAchievementList = MakeList<ASSAchievement>({ASSAchievement{"a7", "First outfit", "Wear a dress"}});
+  client_->lastAchievementList = MakeList<ASSAchievement>({ASSAchievement{"a7", "First outfit", "Wear a dress", ""}});
   struct Case {
     ASSNotification note;
     const char* friendName;
@@ -270,7 +270,7 @@ TEST_F(NotificationListTest, AnAchievementNameShowsLoadingUntilTheListArrivesAnd
   EXPECT_TRUE(log.Has(engine::LogType::Warning, {"achievement names"}));
 
   // This time the names come: the row shows its achievement's name and the waiting ends.
-  client_->lastAchievementList = MakeList<ASSAchievement>({ASSAchievement{"a7", "First outfit", "Wear a dress"}});
+  client_->lastAchievementList = MakeList<ASSAchievement>({ASSAchievement{"a7", "First outfit", "Wear a dress", ""}});
   client_->achievementAsks[1](client_->lastAchievementList);
   Frames(1);
   EXPECT_FALSE(r.loading->activeSelf());

@@ -32,7 +32,11 @@ void operator delete(void* p) noexcept {
   if (!p) return;
   char* base = static_cast<char*>(p) - 16;
   liveBytes -= static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(base));
+  // GCC sees free() inside operator delete and takes it for a mismatch; the block came from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
   std::free(base);
+#pragma GCC diagnostic pop
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 

@@ -33,7 +33,7 @@ TEST(WallClock, ParsesLocalTimesAndTakesTheirLocalDate) {
     SCOPED_TRACE(c.text);
     auto t = WallClock::ParseLocal(c.text);
     ASSERT_EQ(t.has_value(), c.ok);
-    if (c.ok) EXPECT_EQ(WallClock::LocalDayNumber(*t), WallClock::DayNumber(c.year, c.month, c.day));
+    if (c.ok) { EXPECT_EQ(WallClock::LocalDayNumber(*t), WallClock::DayNumber(c.year, c.month, c.day)); }
   }
 }
 

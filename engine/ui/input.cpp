@@ -8,11 +8,11 @@ namespace {
 
 struct RawEvent {
   enum Kind { Key, Text, MouseMove, MouseButton, Wheel, TouchEv, Quit } kind;
-  std::string text;
+  std::string text{};
   bool down = false;
   int id = 0;  // button or finger
   int phase = 0;
-  Vector2 pos;
+  Vector2 pos{};
 };
 
 struct State {

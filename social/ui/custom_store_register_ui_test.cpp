@@ -115,7 +115,7 @@ TEST(ServerWaitFrames, GivesUpOnceAfterThreeSecondsWithoutTheServer) {
   struct Frame {
     bool connected;
     double seconds;
-    bool gaveUp;
+    bool gaveUp = false;
   };
   struct Case {
     const char* what;

@@ -300,7 +300,7 @@ TEST(ProfileToFriendAddTest, ProfileWithoutFriendFlagOrOfOneselfOffersNothing) {
     engine::BroadcastMessage(*r.row, "RefleshUsername", std::string(c.username));
     engine::BroadcastMessage(*r.row, "RefleshProfile", std::string(c.profile));
     EXPECT_FALSE(r.isFriend->activeSelf()) << c.profile;
-    if (std::string(c.username) == "pf_me") EXPECT_FALSE(r.isNotFriend->activeSelf()) << "no add button on one's own row";
+    if (std::string(c.username) == "pf_me") { EXPECT_FALSE(r.isNotFriend->activeSelf()) << "no add button on one's own row"; }
     EXPECT_EQ(r.button->onClick.size(), 0u) << c.username << " " << c.profile;
     r.button->onClick.Invoke();
   }
