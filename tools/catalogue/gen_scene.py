@@ -446,12 +446,14 @@ def fit_screen(canvas, avatar_obj):
     avatar_obj.setdefault("components", []).append(
         {"type": "WorldRectFitter", "target": {"component": "/Canvas/AvatarArea", "type": "RectTransform"},
          "contentSize": AVATAR_BOX})
-    # The connection indicator keeps to the avatar area's top corner (it is there in landscape).
+    # In portrait the avatar area's top row is full with its three buttons, and a longer word
+    # ("Sin conexión") ran under the first: the indicator takes the area's bottom corner instead,
+    # beside the avatar's feet.
     if "Connection" in kids:
         c = kids["Connection"]
         t = c["transform"]
         c.setdefault("components", []).append(
-            portrait_place((0, 1), (0, 1), (t["anchoredPosition"][0] - LEFT_W, t["anchoredPosition"][1]), t["sizeDelta"]))
+            portrait_place((0, 0), (0, 0), (t["anchoredPosition"][0] - LEFT_W, PORTRAIT_BOTTOM_H + 14), t["sizeDelta"]))
     # Banners stay over the avatar's area, across its width.
     if "Banners" in kids:
         b = kids["Banners"]
