@@ -71,7 +71,9 @@ BODY_UNDERWEAR = "#F1E7ECFF"
 
 
 def body_in_underwear(name):
-    wear = cl.under_down("UnderDownBasic") + cl.under_up("UnderUpSport")
+    # A strapless band: it stays under every neckline (halter, strap, sweetheart), where the
+    # sports bra it replaces showed its shoulders.
+    wear = cl.under_down("UnderDownBasic") + cl.under_up("UnderUpBandeau")
     return fg.body(name) + tinted(wear, BODY_UNDERWEAR)
 
 # Every part in the order in which the outfit record lists them.
