@@ -153,6 +153,14 @@ std::string Dil::Translate(const std::string& text, bool noError) {
   return noError ? text : text + "(err)";
 }
 
+std::string Dil::TranslateWhole(const std::string& text) {
+  const DilTable& table = diction();
+  const int row = table.Match(text);
+  if (row < 0 || !table.Covers(text, row)) return text;
+  ++translatedCount_;
+  return Parse(text, row);
+}
+
 std::string Dil::Translate(const std::string& text, const std::map<std::string, std::string>& data) {
   return FillPlaceholders(Translate(text, false), data);
 }

@@ -54,6 +54,10 @@ class Dil : public engine::Component {
   void SetLang(int id);
   std::string Translate(const std::string& text, bool noError);
   std::string Translate(const std::string& text, const std::map<std::string, std::string>& data);
+  // For texts that come from outside the table (a server's names and descriptions): the
+  // translation when one row covers all of the text (DilTable::Covers), else the text as it
+  // is. Translate() would replace a short key inside a longer word ("Play" in "Players").
+  std::string TranslateWhole(const std::string& text);
   void Fill(engine::Text* txt, const std::map<std::string, std::string>& data);
   void Process(engine::Text* txt);
   bool hasDilController(engine::Text* txt) const;

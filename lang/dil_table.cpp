@@ -40,4 +40,42 @@ std::string DilTable::Parse(std::string_view text, int row, int lang, bool right
   return out;
 }
 
+namespace {
+
+// Decodes the code point at `i` (advancing `i`); a broken sequence counts as one byte.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  if (len == 1 || i + len > s.size()) {
+    ++i;
+    return b;
+  }
+  char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += len;
+  return cp;
+}
+
+// Letters of any script; the symbol and punctuation blocks (…, –, arrows, emoji) are not.
+bool IsLetter(char32_t cp) {
+  if (cp < 0x80) return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
+  if (cp < 0xC0) return cp == 0xAA || cp == 0xB5 || cp == 0xBA;  // Latin-1 signs, bar three letters
+  if (cp == 0xD7 || cp == 0xF7) return false;                     // × and ÷
+  if (cp >= 0x2000 && cp <= 0x2BFF) return false;                 // punctuation, symbols, arrows
+  if (cp >= 0x3000 && cp <= 0x303F) return false;                 // CJK punctuation
+  if (cp >= 0xFE00 && cp <= 0xFE0F) return false;                 // variation selectors
+  if (cp >= 0x1F000 && cp <= 0x1FAFF) return false;               // emoji and pictographs
+  return true;
+}
+
+}  // namespace
+
+bool DilTable::Covers(std::string_view text, int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || rows_[static_cast<std::size_t>(row)].empty()) return false;
+  const std::string rest = ReplaceAll(text, rows_[static_cast<std::size_t>(row)][0], "");
+  for (std::size_t i = 0; i < rest.size();)
+    if (IsLetter(NextCodePoint(rest, i))) return false;
+  return true;
+}
+
 }  // namespace Loom::DIL

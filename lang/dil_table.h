@@ -39,6 +39,11 @@ class DilTable {
   // marked right to left when `rightToLeft`.
   std::string Parse(std::string_view text, int row, int lang, bool rightToLeft) const;
 
+  // Whether the row translates all of `text`: with every occurrence of its key taken out, no
+  // letter is left (digits, spaces, signs and punctuation may be). "Day 1" is covered by
+  // "Day"; "Players" is not covered by "Play", whose replacement would leave half a word.
+  bool Covers(std::string_view text, int row) const;
+
  private:
   std::vector<DilRow> rows_;
   std::vector<std::string_view> keys_;

@@ -148,6 +148,11 @@ TEST_F(DilTest, TranslateForms) {
   EXPECT_EQ(dil->Translate("xyz", false), "xyz(err)");
   EXPECT_EQ(dil->Translate("xyz", true), "xyz");
   EXPECT_EQ(dil->Translate("Hello, ${name}", std::map<std::string, std::string>{{"name", "Ayla"}}), "Merhaba, Ayla");
+  // A server's text is translated only when a row covers all of it, never half a word.
+  EXPECT_EQ(dil->TranslateWhole("Play"), "Oyna");
+  EXPECT_EQ(dil->TranslateWhole("Coins: 10"), "Alt\u0131n: 10");
+  EXPECT_EQ(dil->TranslateWhole("Players online"), "Players online");
+  EXPECT_EQ(dil->TranslateWhole("no row"), "no row");
   // Variables reach it through the installed hook.
   EXPECT_EQ(VAR::TranslateText("Play", true).value(), "Oyna");
 }

@@ -30,6 +30,34 @@ TEST(KeyMatcherTest, LongestKeyFirstTranslation) {
   EXPECT_EQ(t.Parse("Coins Coins", coins, 5, false), "Coins Coins");  // no such column
 }
 
+// A row covers a text when its key leaves no letter behind; what is left may be digits, spaces,
+// signs and punctuation of any script.
+TEST(KeyMatcherTest, ARowCoversATextWhenItsKeyLeavesNoLetter) {
+  DilTable t({{"Play", "Oyna"}, {"Day", "G\u00fcn"}, {"Loading", "Y\u00fckleniyor"}, {"Style points", "Stil puan\u0131"}});
+  struct Case {
+    const char* text;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"Play", true},
+      {"Day 7", true},
+      {"Play, Play!", true},
+      {"Loading\u2026", true},          // an ellipsis is not a letter
+      {"Style points \u2764\ufe0f", true},  // nor a heart with its variation selector
+      {"Players with the most style points.", false},
+      {"Playing Dress Up", false},
+      {"Day caf\u00e9", false},         // an accented letter is a letter
+      {"Play \u0645\u0631\u062d\u0628\u0627", false},  // so is Arabic
+  };
+  for (const Case& c : cases) {
+    const int row = t.Match(c.text);
+    ASSERT_GE(row, 0) << c.text;
+    EXPECT_EQ(t.Covers(c.text, row), c.covered) << c.text;
+  }
+  EXPECT_FALSE(t.Covers("Play", -1));
+  EXPECT_FALSE(t.Covers("Play", 99));
+}
+
 // Key length is counted in characters (as the game counts text lengths), not in UTF-8 bytes:
 // a five-letter key goes before a three-letter one written with two-byte letters.
 TEST(KeyMatcherTest, KeysAreSortedByCharacterLength) {

@@ -1,6 +1,9 @@
 // Every fixed text the player's screens show has a row in the translation table, so no button
 // or caption stays English when the player picks another language. Texts the language system
 // is told to leave alone (names, counts, codes) and one-character marks are not checked.
+// The table replaces the first key found anywhere in a text, so a row is only good enough when
+// its key leaves no letters of the text behind: "Day 1" by "Day" is whole, "Players ..." by
+// "Play" would show half a word in English.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +30,16 @@ int Letters(const std::string& text) {
   int n = 0;
   for (unsigned char c : text) n += std::isalpha(c) ? 1 : 0;
   return n;
+}
+
+// Whether the table translates all of `text` (its row covers it).
+::testing::AssertionResult TranslatedWhole(const DilTable& table, const std::string& text) {
+  const int row = table.Match(text);
+  if (row < 0) return ::testing::AssertionFailure() << "\"" << text << "\" has no translation";
+  if (!table.Covers(text, row))
+    return ::testing::AssertionFailure() << "\"" << text << "\" is translated only in part, by the row \""
+                                         << table.rows()[row][0] << "\"";
+  return ::testing::AssertionSuccess();
 }
 
 // Collects the texts of Text components on objects without the ignore mark.
@@ -62,8 +75,30 @@ TEST(SceneTexts, EveryFixedTextOfThePlayersScreensHasATranslation) {
     std::set<std::string> texts;
     Collect(doc, texts);
     if (std::string(file).rfind("scenes/", 0) == 0) { EXPECT_GT(texts.size(), 20u) << file; }
-    for (const std::string& t : texts) EXPECT_GE(table.Match(t), 0) << file << ": \"" << t << "\" has no translation";
+    for (const std::string& t : texts) EXPECT_TRUE(TranslatedWhole(table, t)) << file;
   }
+}
+
+// The server's catalogue of this game (achievements and scoreboards) is shown on the social
+// screens through the same table.
+TEST(SceneTexts, EveryTextOfTheGamesCatalogueHasATranslation) {
+  const std::string root = DRESSUP_SOURCE_DIR;
+  CsvTable csv = ReadCsvDictionary(ReadAll(root + "/assets/lang/translations.csv"));
+  ASSERT_FALSE(csv.error) << *csv.error;
+  DilTable table(csv.rows);
+  const auto doc = nlohmann::json::parse(ReadAll(root + "/server/catalogue/dress-game.json"), nullptr, false);
+  ASSERT_TRUE(doc.is_object());
+  int checked = 0;
+  for (const char* list : {"achievements", "scoreboards"}) {
+    ASSERT_TRUE(doc.contains(list) && doc[list].is_object()) << list;
+    for (const auto& [id, entry] : doc[list].items())
+      for (const char* field : {"name", "description"}) {
+        ASSERT_TRUE(entry.contains(field) && entry[field].is_string()) << id << "." << field;
+        EXPECT_TRUE(TranslatedWhole(table, entry[field])) << id << "." << field;
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, 4);
 }
 
 }  // namespace

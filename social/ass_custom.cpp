@@ -412,7 +412,9 @@ void ASS_CUSTOM::GetRemoteSettings(ASS::RemoteSettingsCallback callback) {
 }
 
 std::string ASS_CUSTOM::Translate(const std::string& txt) {
-  if (auto* dil = DIL::Dil::Instance()) return dil->Translate(txt, true);
+  // Whole texts only: most of what passes here comes from the server, and a short row must not
+  // turn half of a word the table does not know.
+  if (auto* dil = DIL::Dil::Instance()) return dil->TranslateWhole(txt);
   return txt;
 }
 
