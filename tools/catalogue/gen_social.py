@@ -52,6 +52,19 @@ def button(name, caption, transform, on_click, color=ACCENT, size=18, active=Tru
     return node(name, transform, [image(color), {"type": "Button", "onClick": on_click}],
                 [node("Text", fill(8), text(caption, size))], active)
 
+def check_toggle(me, name, caption, transform, on_change):
+    """A toggle with a caption and a box that is always drawn (white with a frame), so a player
+    sees it can be ticked; the green mark inside shows while it is on."""
+    box = me + "/" + name + "/Box"
+    return node(name, transform,
+                [image("#EFE3F5FF"), {"type": "Toggle", "isOn": False,
+                                      "graphic": {"component": box + "/Mark", "type": "Image"},
+                                      "onValueChanged": on_change}],
+                [node("Box", rect((0, 0.5), (0, 0.5), (22, 0), (22, 22)), [image("#B98AB0FF", False)],
+                      [node("Inner", rect((0, 0), (1, 1), (0, 0), (-4, -4)), [image("#FFFFFFFF", False)]),
+                       node("Mark", rect((0, 0), (1, 1), (0, 0), (-10, -10)), [image("#5AB07AFF", False)])]),
+                 node("Text", rect((0, 0), (1, 1), (20, 0), (-44, 0)), text(caption, 16))])
+
 
 def label(name, transform, t="", size=18, color=INK, align="MiddleLeft", fixed=True, parse=False):
     comps = text(t, size, color, align, fixed)
@@ -161,11 +174,7 @@ def mailbox():
               "receiverList": {"component": me + "/Composer/Face/To", "type": "Text"},
               "messageField": {"component": me + "/Composer/Face/Text", "type": "InputField"}}
     return screen("Mailbox", "Messages", typ, fields, [
-        node("UnreadOnly", rect((0, 1), (0, 1), (110, -140), (180, 40)),
-             [image("#EFE3F5FF"), {"type": "Toggle", "isOn": False, "graphic": {"component": me + "/UnreadOnly/Mark", "type": "Image"},
-                                   "onValueChanged": [call(me, "Render", typ)]}],
-             [node("Mark", rect((0, 0.5), (0, 0.5), (20, 0), (22, 22)), [image("#5AB07AFF", False)]),
-              node("Text", rect((0, 0), (1, 1), (18, 0), (-40, 0)), text("Unread only", 16))]),
+        check_toggle(me, "UnreadOnly", "Unread only", rect((0, 1), (0, 1), (110, -140), (180, 40)), [call(me, "Render", typ)]),
         button("ReadAll", "Read all", rect((1, 1), (1, 1), (-250, -140), (130, 40)), [call(me, "ReadAll", typ)],
                "#EFE3F5FF", 16),
         button("Write", "Write", rect((1, 1), (1, 1), (-95, -140), (150, 40)), [call(me, "SendMessage2user", typ)]),
@@ -192,12 +201,7 @@ def notifications():
     fields = {"table": {"object": table}, "proto": {"object": table + "/Row"}, "notFound": {"object": me + "/Table/NotFound"},
               "openOnly": {"component": me + "/UnreadOnly", "type": "Toggle"}, "loadingScreen": {"object": me + "/Loading"}}
     return screen("Notifications", "Notifications", typ, fields, [
-        node("UnreadOnly", rect((0, 1), (0, 1), (110, -140), (180, 40)),
-             [image("#EFE3F5FF"), {"type": "Toggle", "isOn": False,
-                                   "graphic": {"component": me + "/UnreadOnly/Mark", "type": "Image"},
-                                   "onValueChanged": [call(me, "Render", typ)]}],
-             [node("Mark", rect((0, 0.5), (0, 0.5), (20, 0), (22, 22)), [image("#5AB07AFF", False)]),
-              node("Text", rect((0, 0), (1, 1), (18, 0), (-40, 0)), text("Unread only", 16))]),
+        check_toggle(me, "UnreadOnly", "Unread only", rect((0, 1), (0, 1), (110, -140), (180, 40)), [call(me, "Render", typ)]),
         button("ReadAll", "Read all", rect((1, 1), (1, 1), (-95, -140), (150, 40)), [call(me, "ReadAll", typ)],
                "#EFE3F5FF", 16),
         scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -60), (-40, -200)), "No news yet", proto),
@@ -291,14 +295,16 @@ def scoreboards():
     typ = "Loom.Social.CustomStoreAllScoreboardsRenderer"
     table = me + "/Table/Viewport/Content"
     proto = row([*picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
-                 label("Title", rect((0, 1), (0.5, 1), (40, -20), (-60, 30))),
-                 label("Description", rect((0, 0), (0.5, 0), (40, 18), (-60, 26)), size=14, color=SOFT),
+                 # Texts start clear of the picture (which ends at 71).
+                 label("Title", rect((0, 1), (0.5, 1), (48, -24), (-72, 30))),
+                 label("Description", rect((0, 0), (0.5, 0), (48, 24), (-72, 34)), size=14, color=SOFT),
                  label("Scores", rect((0.5, 0), (1, 1), (0, 0), (-20, -8)), size=13, color=SOFT, align="UpperLeft",
                        parse=True)], 90)
     fields = {"table": {"object": table}, "proto": {"object": table + "/Row"}, "notFound": {"object": me + "/Table/NotFound"},
               "loadingScreen": {"object": me + "/Loading"}}
     return screen("Scoreboards", "Scoreboards", typ, fields, [
-        scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -30), (-40, -140)), "No scoreboards yet", proto),
+        # Below the Back and Close row of the panel, as the other screens' lists are.
+        scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -50), (-40, -180)), "No scoreboards yet", proto),
         node("Loading", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 60)), [image("#3A2440CC")],
              [node("Text", fill(), text("Loading", 20, "#FFFFFFFF"))], active=False)])
 
@@ -484,12 +490,7 @@ def achievements_screen():
               "proto_locked": {"object": row_path + "/Locked"}, "proto_unlocked": {"object": row_path + "/Unlocked"},
               "proto_image": {"component": row_path + "/Image", "type": "Loom.Kestrel.KestrelImageLoader"}}
     return screen("Achievements", "Achievements", typ, fields, [
-        node("UnlockedOnly", rect((0, 1), (0, 1), (120, -140), (200, 40)),
-             [image("#EFE3F5FF"), {"type": "Toggle", "isOn": False,
-                                   "graphic": {"component": me + "/UnlockedOnly/Mark", "type": "Image"},
-                                   "onValueChanged": [call(me, "Render", typ)]}],
-             [node("Mark", rect((0, 0.5), (0, 0.5), (20, 0), (22, 22)), [image("#5AB07AFF", False)]),
-              node("Text", rect((0, 0), (1, 1), (18, 0), (-40, 0)), text("Unlocked only", 16))]),
+        check_toggle(me, "UnlockedOnly", "Unlocked only", rect((0, 1), (0, 1), (120, -140), (200, 40)), [call(me, "Render", typ)]),
         scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -60), (-40, -200)), "No achievements yet", proto),
         node("Loading", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 60)), [image("#3A2440CC")],
              [node("Text", fill(), text("Loading", 20, "#FFFFFFFF"))], active=False)])
