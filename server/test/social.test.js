@@ -41,17 +41,26 @@ test('a friendship from request to block, mirrored where each player reads it', 
   const note = Object.values(await read(bert, '/notifications/bert/')).find((n) => n.type === 'friend_request');
   assert.equal(note.friend, 'anna');
   assert.equal(note.status, 'unread');
+  const relation = async (who, of) => {
+    const p = (await call(who, 'profile/get', { username: of })).body;
+    return { friend: p.friend, sent: p.request_sent, received: p.request_received };
+  };
+  assert.deepEqual(await relation(anna, 'bert'), { friend: false, sent: true, received: false });
+  assert.deepEqual(await relation(bert, 'anna'), { friend: false, sent: false, received: true });
+  assert.deepEqual(await relation(u.cleo, 'bert'), { friend: false, sent: false, received: false }, 'a third player sees none');
   assert.equal((await call(anna, 'friend/request', { to: 'bert' })).status, 409, 'a second request');
   assert.equal((await call(anna, 'friend/accept', { to: 'bert' })).status, 404, 'accepting a request never received');
 
   // "Ignore" sets the request aside; it can still be accepted.
   assert.deepEqual((await call(bert, 'friend/remove', { to: 'anna' })).body, { done: 'declined' });
   assert.deepEqual((await read(bert, '/users/bert/')).relations.friend_request, { anna: { declined: true } });
+  assert.deepEqual(await relation(bert, 'anna'), { friend: false, sent: false, received: true }, 'set aside, still there');
   assert.equal((await call(bert, 'friend/accept', { to: 'anna' })).status, 200);
   const a = (await read(anna, '/users/anna/')).relations;
   const b = (await read(bert, '/users/bert/')).relations;
   assert.ok(a.friend.bert && b.friend.anna, 'friends on both sides');
-  assert.equal((await call(anna, 'profile/get', { username: 'bert' })).body.friend, true);
+  assert.deepEqual(await relation(anna, 'bert'), { friend: true, sent: false, received: false });
+  assert.deepEqual(await relation(bert, 'anna'), { friend: true, sent: false, received: false });
   assert.equal(b.friend_request?.anna, undefined, 'the request is gone');
   const told = Object.values(await read(anna, '/notifications/anna/')).filter((n) => n.type === 'new_friend');
   assert.deepEqual(told.map((n) => n.friend), ['bert']);

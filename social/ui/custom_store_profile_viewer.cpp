@@ -61,12 +61,18 @@ void CustomStoreProfileViewer::Render() {
   const bool blocked = AsBool(data["block"]);
   const bool isFriend = AsBool(data["friend"]);
   const bool self = username == client->GetProfile().username;
+  // Optional: a server without them shows "add" as before.
+  const bool asked = has("request_sent") && AsBool(data["request_sent"]);
+  const bool askedBy = has("request_received") && AsBool(data["request_received"]);
+  const bool stranger = !blocked && !isFriend && !self;
 
   LoadPicture(Image.get(), "", "users/" + username + "/profile.png");
   SetLabel(Name.get(), "", SafeName(JsonText(data["name"]), 60));
   SetLabel(Username.get(), "", username);
 
-  Show(sendRequest, !blocked && !isFriend && !self);
+  Show(sendRequest, stranger && !asked && !askedBy);
+  Show(acceptRequest, stranger && askedBy);
+  Show(requestSent, stranger && asked && !askedBy);
   Show(sendMessage, !blocked && !self);
   Show(sendBlock, !blocked && !self);
   Show(sendRemove, isFriend && !blocked && !self);
@@ -109,6 +115,10 @@ void CustomStoreProfileViewer::AddFriend() {
   Act(&ASS_CUSTOM::FriendRequest, "Friend Request Sent!", "Friend Request Send Failed!",
       "User not found or already sent request");
 }
+void CustomStoreProfileViewer::AcceptFriend() {
+  Act(&ASS_CUSTOM::FriendAccept, "Friend Request Accepted!", "Friend Request Accept Failed!",
+      "User not found or no request");
+}
 void CustomStoreProfileViewer::RemoveFriend() {
   Act(&ASS_CUSTOM::FriendRemove, "Friend Removed!", "Friend Remove Send Failed!", "User not found or not friend");
 }
@@ -139,6 +149,8 @@ void CustomStoreProfileViewer::Reflect(engine::TypeBuilder<CustomStoreProfileVie
       .Field("sendRemove", &P::sendRemove)
       .Field("sendBlock", &P::sendBlock)
       .Field("removeBlock", &P::removeBlock)
+      .Field("acceptRequest", &P::acceptRequest)
+      .Field("requestSent", &P::requestSent)
       .Field("Image", &P::Image)
       .Field("Name", &P::Name)
       .Field("Username", &P::Username)
@@ -153,6 +165,7 @@ void CustomStoreProfileViewer::Reflect(engine::TypeBuilder<CustomStoreProfileVie
       .Field("IfOffline", &P::IfOffline)
       .Method("Render", &P::Render)
       .Method("AddFriend", &P::AddFriend)
+      .Method("AcceptFriend", &P::AcceptFriend)
       .Method("RemoveFriend", &P::RemoveFriend)
       .Method("BlockUser", &P::BlockUser)
       .Method("RemoveBlock", &P::RemoveBlock)

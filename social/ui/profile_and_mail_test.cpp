@@ -66,7 +66,7 @@ class SocialScreenTest : public ::testing::Test {
 
 struct ProfileRig {
   CustomStoreProfileViewer* viewer;
-  GameObject *add, *message, *remove, *block, *unblock, *status, *table, *proto;
+  GameObject *add, *message, *remove, *block, *unblock, *accept, *sent, *status, *table, *proto;
   int online = 0, offline = 0, isFriend = 0, self = 0, blocked = 0;
 };
 
@@ -79,6 +79,8 @@ ProfileRig MakeProfile() {
   r.remove = ButtonAt("Remove", root);
   r.block = ButtonAt("Block", root);
   r.unblock = ButtonAt("Unblock", root);
+  r.accept = ButtonAt("Accept", root);
+  r.sent = GameObject::Create("RequestSent", root);
   r.status = Label("Status", root);
   r.table = GameObject::Create("Games", root);
   r.proto = GameObject::Create("Game", r.table);
@@ -89,6 +91,8 @@ ProfileRig MakeProfile() {
   r.viewer->sendRemove = r.remove;
   r.viewer->sendBlock = r.block;
   r.viewer->removeBlock = r.unblock;
+  r.viewer->acceptRequest = r.accept;
+  r.viewer->requestSent = r.sent;
   r.viewer->Status = r.status;
   r.viewer->Name = Label("Name", root);
   r.viewer->Username = Label("Username", root);
@@ -98,20 +102,29 @@ ProfileRig MakeProfile() {
 }
 
 TEST_F(SocialScreenTest, ProfileActionsFollowTheRelation) {
+  // -1: the reply has no request fields (an older server); 0 / 1: they are false / true.
   struct Case {
     const char* who;
     bool block, isFriend;
-    bool add, message, remove, blockButton, unblock;
+    int sent, received;
+    bool add, message, remove, blockButton, unblock, accept, sentNote;
   };
   const std::vector<Case> cases = {
-      {"pm_me", false, false, false, false, false, false, false},    // oneself: no actions at all
-      {"pm_ayla", true, false, false, false, false, false, true},    // blocked: only unblock
-      {"pm_ayla", true, true, false, false, false, false, true},     // a blocked friend too
-      {"pm_ayla", false, true, false, true, true, true, false},      // a friend: message, remove, block
-      {"pm_bo", false, false, true, true, false, true, false},       // a stranger: add, message, block
+      {"pm_me", false, false, -1, -1, false, false, false, false, false, false, false},  // oneself: no actions
+      {"pm_ayla", true, false, -1, -1, false, false, false, false, true, false, false},  // blocked: only unblock
+      {"pm_ayla", true, true, -1, -1, false, false, false, false, true, false, false},   // a blocked friend too
+      {"pm_ayla", false, true, -1, -1, false, true, true, true, false, false, false},    // a friend
+      {"pm_bo", false, false, -1, -1, true, true, false, true, false, false, false},     // a stranger: add
+      {"pm_bo", false, false, 0, 0, true, true, false, true, false, false, false},       // no request either way
+      {"pm_bo", false, false, 1, 0, false, true, false, true, false, false, true},       // asked: the note
+      {"pm_bo", false, false, 0, 1, false, true, false, true, false, true, false},       // asked by her: accept
+      {"pm_bo", false, false, 1, 1, false, true, false, true, false, true, false},       // both: accept wins
+      {"pm_bo", true, false, 0, 1, false, false, false, false, true, false, false},      // blocked: no accept
+      {"pm_me", false, false, 0, 1, false, false, false, false, false, false, false},    // oneself, whatever
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.who) + (c.block ? " blocked" : "") + (c.isFriend ? " friend" : ""));
+    SCOPED_TRACE(std::string(c.who) + (c.block ? " blocked" : "") + (c.isFriend ? " friend" : "") + " sent " +
+                 std::to_string(c.sent) + " received " + std::to_string(c.received));
     ProfileRig r = MakeProfile();
     r.viewer->IfOnline.AddListener([&] { ++r.online; });
     r.viewer->IfOffline.AddListener([&] { ++r.offline; });
@@ -121,12 +134,16 @@ TEST_F(SocialScreenTest, ProfileActionsFollowTheRelation) {
     ASS_CUSTOM::shownProfileUsername = c.who;
     ASS_CUSTOM::shownProfileData =
         Json{{"block", c.block}, {"friend", c.isFriend}, {"name", "Someone"}, {"status", "offline"}, {"games", Json::object()}};
+    if (c.sent >= 0) ASS_CUSTOM::shownProfileData["request_sent"] = c.sent == 1;
+    if (c.received >= 0) ASS_CUSTOM::shownProfileData["request_received"] = c.received == 1;
     r.viewer->Render();
     EXPECT_EQ(r.add->activeSelf(), c.add);
     EXPECT_EQ(r.message->activeSelf(), c.message);
     EXPECT_EQ(r.remove->activeSelf(), c.remove);
     EXPECT_EQ(r.block->activeSelf(), c.blockButton);
     EXPECT_EQ(r.unblock->activeSelf(), c.unblock);
+    EXPECT_EQ(r.accept->activeSelf(), c.accept);
+    EXPECT_EQ(r.sent->activeSelf(), c.sentNote);
     const bool self = std::string(c.who) == "pm_me";
     EXPECT_EQ(r.self, self ? 1 : 0);
     EXPECT_EQ(r.isFriend, (!self && c.isFriend) ? 1 : 0);

@@ -85,8 +85,10 @@ def picture(name, transform):
 
 def field(path, name, transform, placeholder=""):
     me = path + "/" + name
+    # The hint hides as soon as the field has text (it sat under the typed words before).
     return node(name, transform, [image(ROW), {"type": "InputField",
-                                               "textComponent": {"component": me + "/Text", "type": "Text"}}],
+                                               "textComponent": {"component": me + "/Text", "type": "Text"},
+                                               "placeholder": {"component": me + "/Hint", "type": "Text"}}],
                 [node("Hint", fill(16), text(placeholder, 16, "#A898A8FF", "MiddleLeft")),
                  node("Text", fill(16), text("", 18, INK, "MiddleLeft", True))])
 
@@ -263,6 +265,13 @@ def profile():
               "Image": {"object": me + "/Picture"}, "Name": {"object": me + "/Name"},
               "Username": {"object": me + "/User"}, "Status": {"object": me + "/Status"}}
     fields.update({f: {"object": me + "/" + n} for n, _, _, f in acts})
+    # In the add button's place while a friend request waits: "Accept" when she asked the
+    # viewer, a "Request sent" note when the viewer asked her.
+    add_place = rect((0, 1), (0, 1), (90, -330), (130, 44))
+    waiting = [button("Accept", "Accept", add_place, [call(me, "AcceptFriend", typ)], ACCENT, 16, active=False),
+               node("RequestSent", add_place, [image(ROW, False)],
+                    [node("Text", fill(4), text("Request sent", 15, SOFT))], active=False)]
+    fields.update({"acceptRequest": {"object": me + "/Accept"}, "requestSent": {"object": me + "/RequestSent"}})
     # A green dot beside the status while the player is online, a grey one otherwise.
     dots = {"OnlineDot": "#3CB371FF", "OfflineDot": "#A9A9A9FF"}
     def show(name, on):
@@ -275,7 +284,7 @@ def profile():
         label("User", rect((0, 1), (1, 1), (80, -196), (-220, 30)), size=17, color=SOFT),
         *[node(n, rect((0, 1), (0, 1), (180, -230), (12, 12)), [image(c, False)], active=False) for n, c in dots.items()],
         label("Status", rect((0, 1), (1, 1), (88, -230), (-236, 30)), size=16, color=SOFT, fixed=False),
-        *buttons,
+        *buttons, *waiting,
         button("Designs", "Outfits", rect((0, 1), (0, 1), (90 + 140, -382), (130, 44)),
                [{"target": {"object": ROOT + "/Screens/Designs"}, "method": "SetActive", "arg": True}], "#FDE7B0FF", 16),
         label("GamesCaption", rect((0, 1), (1, 1), (0, -430), (-40, 30)), "Games", 18, fixed=False),

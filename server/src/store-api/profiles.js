@@ -38,12 +38,16 @@ function mount(app, { store, accounts, presence, relations, log, needUser }) {
     const { username } = body(req);
     if (badName(username)) return res.status(400).json({ error: 'invalid username' });
     const viewer = req.user;
-    const [acc, playing, friend, block, seen] = await Promise.all([
+    const other = viewer && viewer !== username;
+    const [acc, playing, friend, block, seen, sent, received] = await Promise.all([
       store.account(username),
       store.read(['users', username, 'playing']),
       viewer ? store.read(['users', username, 'relations', 'friend', viewer]) : undefined,
-      viewer && viewer !== username ? isBlocked(viewer, username) : false,
+      other ? isBlocked(viewer, username) : false,
       presence.get(username),
+      // A pending request either way, as each player's relations hold it (received ones).
+      other ? store.read(['users', username, 'relations', 'friend_request', viewer]) : undefined,
+      other ? store.read(['users', viewer, 'relations', 'friend_request', username]) : undefined,
     ]);
     if (!acc) return res.status(404).json({ error: 'user not found' });
     const games = {};
@@ -55,6 +59,8 @@ function mount(app, { store, accounts, presence, relations, log, needUser }) {
       status: seen.status,
       friend: friend !== undefined,
       block: !!block,
+      request_sent: sent !== undefined && sent !== null,
+      request_received: received !== undefined && received !== null,
       games,
     });
   }));
