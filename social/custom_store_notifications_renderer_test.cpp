@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/testing/scene_objects.h"
 #include "lang/dil.h"
 #include "lang/dil_dictionary.h"
 #include "lang/dil_ignore.h"
@@ -25,6 +26,9 @@ namespace Loom::Social {
 namespace {
 
 using engine::GameObject;
+using engine::testing::Label;
+using engine::testing::Rows;
+using engine::testing::Text;
 using Json = ASS_CUSTOM::Json;
 
 // The client with its achievement and read requests held instead of sent.
@@ -40,19 +44,6 @@ class HeldClient : public ASS_CUSTOM {
   void ReadNotification(const std::string& id, ASS::ResultCallback) override { readIds.push_back(id); }
   static void Reflect(engine::TypeBuilder<HeldClient>&) {}
 };
-
-GameObject* Label(const std::string& name, GameObject* parent) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->AddComponent<engine::Text>();
-  return o;
-}
-std::vector<GameObject*> Rows(GameObject* table) {
-  std::vector<GameObject*> out;
-  for (const auto& c : table->children())
-    if (c->activeSelf() && !c->IsBeingDestroyed()) out.push_back(c.get());
-  return out;
-}
-std::string Text(GameObject* row, const char* path) { return row->Find(path)->GetComponent<engine::Text>()->text(); }
 
 ASSNotification Note(const std::string& id, const std::string& type, const std::string& message,
                      const std::string& status, const std::string& time) {

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "engine/testing/scene_objects.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/ui/custom_store_friend_list.h"
@@ -24,27 +25,13 @@ namespace Loom::Social {
 namespace {
 
 using engine::GameObject;
+using engine::testing::Label;
+using engine::testing::ButtonAt;
+using engine::testing::Rows;
+using engine::testing::Text;
+using engine::testing::Shown;
 using Json = ASS_CUSTOM::Json;
 using ::testing::_;
-
-GameObject* Label(const std::string& name, GameObject* parent) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->AddComponent<engine::Text>();
-  return o;
-}
-GameObject* ButtonAt(const std::string& name, GameObject* parent) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->AddComponent<engine::Button>();
-  return o;
-}
-std::vector<GameObject*> Rows(GameObject* table) {
-  std::vector<GameObject*> out;
-  for (const auto& c : table->children())
-    if (c->activeSelf() && !c->IsBeingDestroyed()) out.push_back(c.get());
-  return out;
-}
-std::string Text(GameObject* row, const char* path) { return row->Find(path)->GetComponent<engine::Text>()->text(); }
-bool Shown(GameObject* row, const char* path) { return row->Find(path)->activeSelf(); }
 
 Kestrel::KestrelRequest Reply(long status, const std::string& body) {
   auto r = std::make_shared<engine::net::HttpResponse>();

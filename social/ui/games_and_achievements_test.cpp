@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/testing/scene_objects.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/testing/fake_core.h"
@@ -19,21 +20,11 @@ namespace Loom::Social {
 namespace {
 
 using engine::GameObject;
+using engine::testing::Label;
+using engine::testing::Rows;
+using engine::testing::Text;
 using Json = ASS_CUSTOM::Json;
 using ::testing::_;
-
-GameObject* Label(const std::string& name, GameObject* parent) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->AddComponent<engine::Text>();
-  return o;
-}
-std::vector<GameObject*> Rows(GameObject* table) {
-  std::vector<GameObject*> out;
-  for (const auto& c : table->children())
-    if (c->activeSelf() && !c->IsBeingDestroyed()) out.push_back(c.get());
-  return out;
-}
-std::string Text(GameObject* row, const char* path) { return row->Find(path)->GetComponent<engine::Text>()->text(); }
 
 class ListScreenTest : public ::testing::Test {
  protected:

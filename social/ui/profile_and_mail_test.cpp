@@ -10,6 +10,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/testing/scene_objects.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/ui/custom_store_friend_selector.h"
@@ -20,18 +21,11 @@ namespace Loom::Social {
 namespace {
 
 using engine::GameObject;
+using engine::testing::Label;
+using engine::testing::ButtonAt;
+using engine::testing::Rows;
+using engine::testing::Text;
 using Json = ASS_CUSTOM::Json;
-
-GameObject* Label(const std::string& name, GameObject* parent) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->AddComponent<engine::Text>();
-  return o;
-}
-GameObject* ButtonAt(const std::string& name, GameObject* parent) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->AddComponent<engine::Button>();
-  return o;
-}
 
 class SocialScreenTest : public ::testing::Test {
  protected:
@@ -284,14 +278,6 @@ MailRig MakeMail() {
   root->SetActive(true);
   return r;
 }
-
-std::vector<GameObject*> Rows(GameObject* table) {
-  std::vector<GameObject*> out;
-  for (const auto& c : table->children())
-    if (c->activeSelf() && !c->IsBeingDestroyed()) out.push_back(c.get());
-  return out;
-}
-std::string Text(GameObject* row, const char* path) { return row->Find(path)->GetComponent<engine::Text>()->text(); }
 
 TEST_F(SocialScreenTest, MailboxListsNewestFirstWithWhoWroteToWhom) {
   client_->assProfile.messages = MakeList<ASSMessage>({

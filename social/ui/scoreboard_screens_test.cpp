@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/testing/scene_objects.h"
 #include "social/ass.h"
 #include "social/client_register_types.h"
 #include "social/ui/custom_store_all_scoreboards_renderer.h"
@@ -15,12 +16,7 @@ namespace Loom::Social {
 namespace {
 
 using engine::GameObject;
-
-GameObject* Label(const std::string& name, GameObject* parent, const std::string& text = "") {
-  GameObject* o = GameObject::Create(name, parent);
-  o->AddComponent<engine::Text>()->SetText(text);
-  return o;
-}
+using engine::testing::Label;
 
 ASSScoreboard Board(int first, int count, int yourRank = 0) {
   ASSScoreboard b;
