@@ -5,6 +5,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/toggle.h"
 #include "lang/dil.h"
+#include "lang/dil_controller.h"
 #include "social/ass_custom.h"
 #include "social/ass_reply.h"
 #include "social/ui/social_table.h"
@@ -57,6 +58,12 @@ std::string CustomStoreNotificationsRenderer::Type2Title(const ASSNotification& 
 
 std::string CustomStoreNotificationsRenderer::Message2String(const ASSNotification& n) {
   auto object = MessageObject(n);
+  // The server writes these two in English around the username; the game says them in the
+  // player's language, with her display name as the title shows it.
+  if (!object && (n.type == "friend_request" || n.type == "new_friend") && !FriendOf(n).empty())
+    return DIL::FillPlaceholders(ASS_CUSTOM::Translate(n.type == "friend_request" ? "${name} wants to be your friend"
+                                                                                  : "${name} accepted your friend request"),
+                                 {{"name", FriendName(n)}});
   if (!object) return ASS_CUSTOM::Translate(n.message);
   if (n.type != "achievement") return "";
   auto client = ASS_CUSTOM::Instance();

@@ -134,9 +134,9 @@ TEST_F(NotificationListTest, EachTypeShowsItsTitleTextAndPicture) {
   const std::string fiveMinutesAgo = std::to_string(now - 5 * 60 - 10);
   const std::vector<Case> cases = {
       {Note("n1", "friend_request", "nl_ann wants to be your friend", "unread", fiveMinutesAgo), "nl_ann",
-       "Friend request from : Ann Player", "nl_ann wants to be your friend", "users/nl_ann/profile.png"},
+       "Friend request from : Ann Player", "Ann Player wants to be your friend", "users/nl_ann/profile.png"},
       {Note("n2", "new_friend", "nl_bo accepted your friend request", "read", "200"), "nl_bo", "New Friend : Bo",
-       "nl_bo accepted your friend request", "users/nl_bo/profile.png"},
+       "Bo accepted your friend request", "users/nl_bo/profile.png"},
       {Note("n3", "achievement", R"({"achievement":"a7","game":"dress-game"})", "unread", "300"), "",
        "Achievement unlocked", "First outfit", "games/dress-game/achievements/a7/icon.png"},
       // A type the game does not know: its own word as the title, and as a picture name the
@@ -274,7 +274,8 @@ TEST_F(NotificationListTest, AnOpenListIsWrittenAgainInTheLanguageChosen) {
   auto* table = engine::Assets::Create<engine::TextAsset>("notification_list_table");
   table->text =
       "English,Turkish,Spanish,Arabic\n"
-      "\"Friend request from : \",\"Arkada\u015fl\u0131k iste\u011fi : \",\"Solicitud de amistad de : \",\"x : \"\n";
+      "\"Friend request from : \",\"Arkada\u015fl\u0131k iste\u011fi : \",\"Solicitud de amistad de : \",\"x : \"\n"
+      "${name} wants to be your friend,${name} arkada\u015f\u0131n olmak istiyor,${name} quiere ser tu amiga,x\n";
   GameObject* o = GameObject::Create("Dil");
   o->SetActive(false);
   o->AddComponent<DIL::DilCSVDictionary>()->csvFile = table;
@@ -293,6 +294,8 @@ TEST_F(NotificationListTest, AnOpenListIsWrittenAgainInTheLanguageChosen) {
   Frames(1);
   ASSERT_EQ(Rows(r.table).size(), 1u);
   EXPECT_EQ(Text(Rows(r.table)[0], "Title"), "Solicitud de amistad de : Ann Player");
+  // The server's English sentence is said again in the player's language, around the username.
+  EXPECT_EQ(Text(Rows(r.table)[0], "Description"), "Ann Player quiere ser tu amiga");
   scene_.Destroy(o);
   Frames(1);
 }
