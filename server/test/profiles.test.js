@@ -42,7 +42,7 @@ test('get: every member the profile screen reads, relative to the viewer', async
   await server.store.merge(['users', 'mia_', 'playing', 'dress-game'],
     { score: 12, total_like: 3, combines: { length: 1, 0: 'c1' }, selected_rosette: 'ach_truecombine1' });
   const shape = (p) => Object.keys(p).sort();
-  const members = ['block', 'friend', 'games', 'name', 'status', 'username'];
+  const members = ['block', 'friend', 'games', 'name', 'request_received', 'request_sent', 'status', 'username'];
 
   const byNoa = await call('profile/get', { username: 'mia_' }, noa);
   assert.deepEqual(shape(byNoa.body), members);
@@ -55,7 +55,8 @@ test('get: every member the profile screen reads, relative to the viewer', async
   assert.equal(byMia.block, false, 'the block is the viewer\'s, not the other way round');
   assert.deepEqual(byMia.games['dress-game'], { score: 0, total_like: 0, combines: { length: 0 } });
   const anonymous = (await call('profile/get', { username: 'mia_' })).body;
-  assert.deepEqual([anonymous.friend, anonymous.block, anonymous.name], [false, false, 'Name mia_']);
+  assert.deepEqual([anonymous.friend, anonymous.block, anonymous.request_sent, anonymous.request_received, anonymous.name],
+    [false, false, false, false, 'Name mia_']);
   const stranger = (await call('profile/get', { username: 'mia_' }, await keyOf('olga'))).body;
   assert.deepEqual([stranger.friend, stranger.block], [false, false]);
 });
