@@ -418,6 +418,12 @@ std::string ASS_CUSTOM::Translate(const std::string& txt) {
   return txt;
 }
 
+std::string ASS_CUSTOM::TranslateStatus(const std::string& status) {
+  const auto at = status.find(" : ");
+  if (at == std::string::npos) return Translate(status);
+  return Translate(status.substr(0, at)) + " : " + TranslateStatus(status.substr(at + 3));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Screen openers
 

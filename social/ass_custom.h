@@ -166,6 +166,10 @@ class ASS_CUSTOM : public ::Loom::Kestrel::KestrelHL, public IASSCORE {
   void ChangeStatus(const std::string& status);
   void GetRemoteSettings(ASS::RemoteSettingsCallback callback) override;
   static std::string Translate(const std::string& txt);
+  // A presence status such as "Playing Dress Up : Profile" in the player's language: each side
+  // of " : " translated on its own (whole or left as it is), so the game's own statuses read in
+  // every language and a player's free text is never half translated.
+  static std::string TranslateStatus(const std::string& status);
   // "Playing " + the application's product name.
   static std::string PlayingPrefix();
 

@@ -2,8 +2,12 @@
 // service's replies; which error lines become reports; the bug report's extra text.
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "lang/dil.h"
+#include "lang/dil_dictionary.h"
+#include "lang/register_types.h"
 #include "social/ass_bug_reporter.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
@@ -137,6 +141,37 @@ TEST_F(TextsTest, NotificationBannersCarryTheirTexts) {
   client_->ShowNotificationToast(n);
   EXPECT_EQ(CustomStoreNotificationQueue::queue().size(), 1u);
   CustomStoreNotificationQueue::queue().clear();
+}
+
+// Statuses are free text; the game's own ("Playing Dress Up : Profile") read in the player's
+// language side by side, and what the table does not know stays as the player wrote it.
+TEST_F(TextsTest, StatusesAreTranslatedSideBySideAndNeverInPart) {
+  DIL::RegisterLangTypes();
+  auto* table = engine::Assets::Create<engine::TextAsset>("status_table");
+  table->text =
+      "English,Turkish\n"
+      "Playing Dress Up,Dress Up oynuyor\n"
+      "Profile,Profil\n"
+      "online,\u00e7evrimi\u00e7i\n"
+      "Play,Oyna\n";
+  auto* o = engine::GameObject::Create("Dil");
+  o->SetActive(false);
+  o->AddComponent<DIL::DilCSVDictionary>()->csvFile = table;
+  auto* dil = o->AddComponent<DIL::Dil>();
+  o->SetActive(true);
+  scene_.RunPendingStarts();
+  dil->SetLang(1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Playing Dress Up : Profile", "Dress Up oynuyor : Profil"},
+      {"online", "\u00e7evrimi\u00e7i"},
+      {"Playing Dress Up : Round 3", "Dress Up oynuyor : Round 3"},  // a side the table does not know
+      {"Playing chess", "Playing chess"},                             // never "Oynaing chess"
+      {"Away : back at five : Profile", "Away : back at five : Profil"},
+      {"", ""},
+  };
+  for (const auto& [status, shown] : cases) EXPECT_EQ(ASS_CUSTOM::TranslateStatus(status), shown) << status;
+  scene_.Destroy(o);
+  scene_.Tick(1.0 / 60);
 }
 
 TEST(ScoreboardReply, RanksYouAndThePageEntries) {

@@ -103,7 +103,7 @@ void AccountPanel::Update() {
     if (auto* t = profileName.get()) t->SetText(name);
   }
   const std::string status = client->status.empty() ? ASS_CUSTOM::Translate("online")
-                                                     : ASS_CUSTOM::Translate(client->status);
+                                                     : ASS_CUSTOM::TranslateStatus(client->status);
   if (status != shownStatus_) {
     shownStatus_ = status;
     if (auto* t = profileStatus.get()) t->SetText(status);

@@ -83,7 +83,7 @@ void CustomStoreProfileViewer::Render() {
   ((self || !blocked) ? _isNotBlocked : _isBlocked).Invoke();
 
   const std::string status = JsonText(data["status"]);
-  SetLabel(Status.get(), "", ASS_CUSTOM::Translate(status));
+  SetLabel(Status.get(), "", ASS_CUSTOM::TranslateStatus(status));
   (status == "offline" ? IfOffline : IfOnline).Invoke();
 
   if (auto* p = proto.get()) p->SetActive(false);

@@ -86,9 +86,11 @@ void CustomStoreScoreboardRenderer::OnBoard(const ASSScoreboard& reply, std::uin
       updated = true;
       return;
     }
-    // Nothing to show at all: the header says so instead of "Loading".
+    // Nothing to show at all: the header says so instead of "Loading", over empty places
+    // rather than eleven rows of dashes.
     SetLabel(&gameObject(), pathTitle, ASS_CUSTOM::Translate("No scores yet"));
     SetLabel(&gameObject(), pathDescription, "");
+    ClearPlaces("");
     return;
   }
   board = reply;
@@ -101,6 +103,27 @@ void CustomStoreScoreboardRenderer::Update() {
   updated = false;
 }
 
+void CustomStoreScoreboardRenderer::ClearPlaces(const std::string& mark) {
+  engine::GameObject* root = &gameObject();
+  for (int n = 1; n <= 10; ++n) {
+    engine::GameObject* row = root->Find(pathIndex + std::to_string(n));
+    SetLabel(row, pathRank, "");
+    SetLabel(row, pathName, mark);
+    SetLabel(row, pathScore, mark);
+    OnPress(row, "", {});
+    ShowOwn(row, false);
+    ShowChild(row, pathPlayer, false);
+  }
+  // The player's own row only loses its words when there is nothing at all to show.
+  if (mark.empty())
+    if (engine::GameObject* you = root->Find(pathYou)) {
+      SetLabel(you, pathRank, "");
+      SetLabel(you, pathName, "");
+      SetLabel(you, pathScore, "");
+      ShowChild(you, pathPlayer, false);
+    }
+}
+
 void CustomStoreScoreboardRenderer::Render() {
   ShowLoading(false);
   if (board.id.empty()) return;
@@ -111,15 +134,7 @@ void CustomStoreScoreboardRenderer::Render() {
   SetLabel(root, pathDescription, ASS_CUSTOM::Translate(board.description));
   LoadPicture(root, pathImage, BoardIcon(gameId, board.id));
   auto rowAt = [&](int n) { return root->Find(pathIndex + std::to_string(n)); };
-  for (int n = 1; n <= 10; ++n) {
-    engine::GameObject* row = rowAt(n);
-    SetLabel(row, pathRank, "");
-    SetLabel(row, pathName, "-");
-    SetLabel(row, pathScore, "-");
-    OnPress(row, "", {});
-    ShowOwn(row, false);
-    ShowChild(row, pathPlayer, false);
-  }
+  ClearPlaces("-");
   int n = 0;
   for (const ASSScore& s : *board.top10) {
     if (++n > 10) break;

@@ -67,6 +67,8 @@ class CustomStoreScoreboardRenderer : public engine::Component {
  private:
   void ShowLoading(bool on);
   void ShowOwn(engine::GameObject* row, bool on);
+  // Every place (and the player's own row) set to `mark`, with no player, picture or tap.
+  void ClearPlaces(const std::string& mark);
   void ShowChild(engine::GameObject* row, const std::string& path, bool on);
   // Asks for `page`, keeping the page shown now to fall back on.
   void Go(std::int32_t page);

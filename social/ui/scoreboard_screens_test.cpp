@@ -183,10 +183,16 @@ TEST_F(ScoreboardTest, APagePastTheEndKeepsTheLastPage) {
 }
 
 TEST_F(ScoreboardTest, AnEmptyBoardSaysSoInsteadOfLoading) {
+  // The screen's places start with a dash each, as the scene writes them.
+  for (const std::string place : {"1", "5", "10", "You"})
+    for (const char* cell : {"Name", "Score"}) screen_->Find(place + "/" + cell)->GetComponent<engine::Text>()->SetText("-");
   renderer_->Load();
   Answer(ASSScoreboard{});
   EXPECT_FALSE(loading_->activeSelf());
   EXPECT_EQ(screen_->Find("Title")->GetComponent<engine::Text>()->text(), "No scores yet");
+  for (const std::string place : {"1", "5", "10", "You"})
+    for (const char* cell : {"Name", "Score"})
+      EXPECT_EQ(screen_->Find(place + "/" + cell)->GetComponent<engine::Text>()->text(), "") << place << " " << cell;
 }
 
 TEST_F(ScoreboardTest, StaleAndLateRepliesAreDropped) {
