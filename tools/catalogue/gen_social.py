@@ -482,14 +482,16 @@ def achievements_screen():
     me = ROOT + "/Screens/Achievements"
     typ = "Loom.Social.CustomStoreAchievementRenderer"
     table = me + "/Table/Viewport/Content"
+    # The texts run between the picture (ends at 71) and the badge (starts 125 from the right
+    # edge); a long description takes up to three lines.
     proto = row([
         *picture("Image", rect((0, 0.5), (0, 0.5), (42, 0), (58, 58))),
-        label("Title", rect((0, 1), (1, 1), (40, -20), (-220, 30)), size=18),
-        label("Description", rect((0, 0), (1, 0.5), (40, 4), (-220, 30)), size=15, color=SOFT),
+        label("Title", rect((0, 1), (1, 1), (-26, -23), (-218, 30)), size=18),
+        label("Description", rect((0, 0), (1, 0), (-26, 30), (-218, 52)), size=14, color=SOFT),
         node("Locked", rect((1, 0.5), (1, 0.5), (-70, 0), (110, 32)), [image("#EFE3F5FF", False)],
              [node("Text", fill(4), text("Locked", 15, SOFT))]),
         node("Unlocked", rect((1, 0.5), (1, 0.5), (-70, 0), (110, 32)), [image(ACCENT, False)],
-             [node("Text", fill(4), text("Unlocked", 15))])])
+             [node("Text", fill(4), text("Unlocked", 15))])], 96)
     row_path = table + "/Row"
     fields = {"table": {"object": table}, "proto": {"object": row_path}, "notFound": {"object": me + "/Table/NotFound"},
               "loadingScreen": {"object": me + "/Loading"},
@@ -520,7 +522,8 @@ def games_screen():
     fields = {"table": {"object": table}, "proto": {"object": table + "/Row"}, "notFound": {"object": me + "/Table/NotFound"},
               "loadingScreen": {"object": me + "/Loading"}}
     return screen("Games", "Other games", typ, fields, [
-        scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -30), (-40, -140)), "No other games yet", proto),
+        # Below the Back and Close row of the panel, as the other screens' lists are.
+        scroll_table(me, "Table", rect((0, 0), (1, 1), (0, -50), (-40, -180)), "No other games yet", proto),
         node("Loading", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (220, 60)), [image("#3A2440CC")],
              [node("Text", fill(), text("Loading", 20, "#FFFFFFFF"))], active=False)])
 
