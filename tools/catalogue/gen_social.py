@@ -255,19 +255,22 @@ def profile():
     game = row([*picture("Image", rect((0, 0.5), (0, 0.5), (36, 0), (48, 48))),
                 label("Title", rect((0, 1), (1, 1), (30, -18), (-100, 30))),
                 label("Info", rect((0, 0), (1, 0), (30, 16), (-100, 26)), size=14, color=SOFT)], 60)
-    acts = [("Add", "Add friend", "AddFriend", "sendRequest"), ("Message", "Message", "SendMsg", "sendMessage"),
-            ("Remove", "Remove", "RemoveFriend", "sendRemove"), ("Block", "Block", "BlockUser", "sendBlock"),
-            ("Unblock", "Unblock", "RemoveBlock", "removeBlock")]
-    buttons = [button(n, cap, rect((0, 1), (0, 1), (90 + 140 * (i % 4), -330 - 52 * (i // 4)), (130, 44)),
-                      [call(me, m, typ)], "#EFE3F5FF" if n in ("Remove", "Block") else ACCENT, 16)
-               for i, (n, cap, m, _) in enumerate(acts)]
+    # Three places in the first row, each for actions that never show together, so no relation
+    # leaves a gap: message or unblock; block; add, accept, "request sent" or remove.
+    def place(slot):
+        return rect((0, 1), (0, 1), (90 + 140 * slot, -330), (130, 44))
+    acts = [("Add", "Add friend", "AddFriend", "sendRequest", 2), ("Message", "Message", "SendMsg", "sendMessage", 0),
+            ("Remove", "Remove", "RemoveFriend", "sendRemove", 2), ("Block", "Block", "BlockUser", "sendBlock", 1),
+            ("Unblock", "Unblock", "RemoveBlock", "removeBlock", 0)]
+    buttons = [button(n, cap, place(slot), [call(me, m, typ)], "#EFE3F5FF" if n in ("Remove", "Block") else ACCENT, 16)
+               for n, cap, m, _, slot in acts]
     fields = {"table": {"object": table}, "proto": {"object": table + "/Row"},
               "Image": {"object": me + "/Picture"}, "Name": {"object": me + "/Name"},
               "Username": {"object": me + "/User"}, "Status": {"object": me + "/Status"}}
-    fields.update({f: {"object": me + "/" + n} for n, _, _, f in acts})
+    fields.update({f: {"object": me + "/" + n} for n, _, _, f, _ in acts})
     # In the add button's place while a friend request waits: "Accept" when she asked the
     # viewer, a "Request sent" note when the viewer asked her.
-    add_place = rect((0, 1), (0, 1), (90, -330), (130, 44))
+    add_place = place(2)
     waiting = [button("Accept", "Accept", add_place, [call(me, "AcceptFriend", typ)], ACCENT, 16, active=False),
                node("RequestSent", add_place, [image(ROW, False)],
                     [node("Text", fill(4), text("Request sent", 15, SOFT))], active=False)]
@@ -285,7 +288,7 @@ def profile():
         *[node(n, rect((0, 1), (0, 1), (180, -230), (12, 12)), [image(c, False)], active=False) for n, c in dots.items()],
         label("Status", rect((0, 1), (1, 1), (88, -230), (-236, 30)), size=16, color=SOFT, fixed=False),
         *buttons, *waiting,
-        button("Designs", "Outfits", rect((0, 1), (0, 1), (90 + 140, -382), (130, 44)),
+        button("Designs", "Outfits", rect((0, 1), (0, 1), (90, -382), (130, 44)),
                [{"target": {"object": ROOT + "/Screens/Designs"}, "method": "SetActive", "arg": True}], "#FDE7B0FF", 16),
         label("GamesCaption", rect((0, 1), (1, 1), (0, -430), (-40, 30)), "Games", 18, fixed=False),
         scroll_table(me, "Games", rect((0, 0), (1, 0), (0, 120), (-40, 200)), "", game)])
@@ -468,7 +471,7 @@ def with_profile_extras(prof):
         badge,
         button("Achievements", "Achievements", rect((0, 1), (0, 1), (90 + 140 * 2, -382), (130, 44)),
                opener("ShowAchievements"), "#FDE7B0FF", 15, active=False),
-        button("OtherGames", "Other games", rect((0, 1), (0, 1), (90 + 140 * 3, -382), (130, 44)),
+        button("OtherGames", "Other games", rect((0, 1), (0, 1), (90 + 140, -382), (130, 44)),
                opener("ShowGames"), "#FDE7B0FF", 15)]
     viewer = next(c for c in prof["components"] if c["type"] == "Loom.Social.CustomStoreProfileViewer")
     refresh = {"target": {"component": me + "/Rosette", "type": "Loom.Sharing.RosetteViewer"}, "method": "RefleshShown"}
