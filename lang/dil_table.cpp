@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/utf8.h"
 #include "lang/arabic_shaper.h"
 #include "vars/utf16_length.h"
 
@@ -42,20 +43,6 @@ std::string DilTable::Parse(std::string_view text, int row, int lang, bool right
 
 namespace {
 
-// Decodes the code point at `i` (advancing `i`); a broken sequence counts as one byte.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-  if (len == 1 || i + len > s.size()) {
-    ++i;
-    return b;
-  }
-  char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += len;
-  return cp;
-}
-
 // Letters of any script; the symbol and punctuation blocks (…, –, arrows, emoji) are not.
 bool IsLetter(char32_t cp) {
   if (cp < 0x80) return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
@@ -73,8 +60,8 @@ bool IsLetter(char32_t cp) {
 bool DilTable::Covers(std::string_view text, int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || rows_[static_cast<std::size_t>(row)].empty()) return false;
   const std::string rest = ReplaceAll(text, rows_[static_cast<std::size_t>(row)][0], "");
-  for (std::size_t i = 0; i < rest.size();)
-    if (IsLetter(NextCodePoint(rest, i))) return false;
+  for (char32_t cp : engine::utf8::Decode(rest))
+    if (IsLetter(cp)) return false;
   return true;
 }
 
