@@ -19,10 +19,10 @@
 #include "events/game_manager.h"
 #include "lang/arabic_shaper.h"
 #include "lang/dil_controller.h"
-#include "lang/dil_dictionary.h"
 #include "lang/dil_ignore.h"
 #include "lang/font_converter.h"
 #include "lang/register_types.h"
+#include "lang/testing/dil_on_table.h"
 #include "vars/text_translator.h"
 #include "vars/v_string_value.h"
 
@@ -70,18 +70,7 @@ class DilTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
 
-  Dil* MakeDil(const std::string& csv, std::vector<int> arabic = {}) {
-    auto* asset = engine::Assets::Create<engine::TextAsset>("table" + std::to_string(tables_++));
-    asset->text = csv;
-    engine::GameObject* o = engine::GameObject::Create("Dil");
-    o->SetActive(false);
-    auto* dict = o->AddComponent<DilCSVDictionary>();
-    dict->csvFile = asset;
-    Dil* dil = o->AddComponent<Dil>();
-    dil->arabicLanguages = std::move(arabic);
-    o->SetActive(true);
-    return dil;
-  }
+  Dil* MakeDil(const std::string& csv, std::vector<int> arabic = {}) { return testing::DilOnTable(csv, std::move(arabic)); }
   engine::Text* Label(const std::string& text) {
     auto* t = engine::GameObject::Create("Label")->AddComponent<engine::Text>();
     t->SetText(text);
@@ -91,7 +80,6 @@ class DilTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::ScopedScene> current_;
-  int tables_ = 0;
 };
 
 TEST_F(DilTest, SwitchesAndRestoresLabels) {

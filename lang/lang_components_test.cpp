@@ -19,13 +19,13 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
 #include "lang/dil.h"
-#include "lang/dil_dictionary.h"
 #include "lang/dil_dropdown.h"
 #include "lang/dil_listener.h"
 #include "lang/font_converter.h"
 #include "lang/font_file.h"
 #include "lang/language_detector.h"
 #include "lang/register_types.h"
+#include "lang/testing/dil_on_table.h"
 #include "events/message_box_banner.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -63,13 +63,7 @@ class LangComponentsTest : public ::testing::Test {
   }
 
   Dil* MakeDil(const std::string& csv) {
-    auto* asset = engine::Assets::Create<engine::TextAsset>("components_table" + std::to_string(tables_++));
-    asset->text = csv;
-    engine::GameObject* o = engine::GameObject::Create("Dil");
-    o->SetActive(false);
-    o->AddComponent<DilCSVDictionary>()->csvFile = asset;
-    Dil* dil = o->AddComponent<Dil>();
-    o->SetActive(true);
+    Dil* dil = testing::DilOnTable(csv);
     scene_->RunPendingStarts();
     return dil;
   }
@@ -88,7 +82,6 @@ class LangComponentsTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::ScopedScene> current_;
-  int tables_ = 0;
 };
 
 TEST_F(LangComponentsTest, DropdownOptionsAndCaptionFollowTheLanguage) {

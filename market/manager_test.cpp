@@ -10,6 +10,7 @@
 #include "engine/assets/data_asset.h"
 #include "lang/dil.h"
 #include "lang/dil_dictionary.h"
+#include "lang/testing/dil_on_table.h"
 #endif
 
 namespace Loom::MKT::testing {
@@ -118,14 +119,8 @@ TEST_F(Registry, LookupsFollowAnArrayReplacedByOneOfTheSameSize) {
 TEST_F(Registry, TranslateGoesThroughTheLanguageSystem) {
   EXPECT_EQ(MKT_Manager::Translate("Coins"), "Coins");  // no language system: as it is
   MakeManager();
-  auto* table = engine::Assets::Create<engine::TextAsset>("market-lang");
-  table->text = "English,Turkish\r\nCoins,Alt\u0131n\r\n";
-  engine::GameObject* o = engine::GameObject::Create("Dil");
-  o->SetActive(false);
-  o->AddComponent<DIL::DilCSVDictionary>()->csvFile = table;
-  DIL::Dil* dil = o->AddComponent<DIL::Dil>();
+  DIL::Dil* dil = DIL::testing::DilOnTable("English,Turkish\r\nCoins,Alt\u0131n\r\n");
   dil->debugNotFounds = true;
-  o->SetActive(true);
   engine::Scene::Current()->RunPendingStarts();
   ASSERT_EQ(DIL::Dil::Instance(), dil);
   dil->SetLang(1);

@@ -2,12 +2,11 @@
 // service's replies; which error lines become reports; the bug report's extra text.
 #include <gtest/gtest.h>
 
-#include "engine/assets/assets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "lang/dil.h"
-#include "lang/dil_dictionary.h"
 #include "lang/register_types.h"
+#include "lang/testing/dil_on_table.h"
 #include "social/ass_bug_reporter.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
@@ -147,18 +146,12 @@ TEST_F(TextsTest, NotificationBannersCarryTheirTexts) {
 // language side by side, and what the table does not know stays as the player wrote it.
 TEST_F(TextsTest, StatusesAreTranslatedSideBySideAndNeverInPart) {
   DIL::RegisterLangTypes();
-  auto* table = engine::Assets::Create<engine::TextAsset>("status_table");
-  table->text =
+  DIL::Dil* dil = DIL::testing::DilOnTable(
       "English,Turkish\n"
       "Playing Dress Up,Dress Up oynuyor\n"
       "Profile,Profil\n"
       "online,\u00e7evrimi\u00e7i\n"
-      "Play,Oyna\n";
-  auto* o = engine::GameObject::Create("Dil");
-  o->SetActive(false);
-  o->AddComponent<DIL::DilCSVDictionary>()->csvFile = table;
-  auto* dil = o->AddComponent<DIL::Dil>();
-  o->SetActive(true);
+      "Play,Oyna\n");
   scene_.RunPendingStarts();
   dil->SetLang(1);
   const std::pair<const char*, const char*> cases[] = {
@@ -170,7 +163,7 @@ TEST_F(TextsTest, StatusesAreTranslatedSideBySideAndNeverInPart) {
       {"", ""},
   };
   for (const auto& [status, shown] : cases) EXPECT_EQ(ASS_CUSTOM::TranslateStatus(status), shown) << status;
-  scene_.Destroy(o);
+  scene_.Destroy(&dil->gameObject());
   scene_.Tick(1.0 / 60);
 }
 

@@ -17,6 +17,7 @@
 #include "lang/dil_dictionary.h"
 #include "lang/dil_ignore.h"
 #include "lang/register_types.h"
+#include "lang/testing/dil_on_table.h"
 #include "social/ass_custom.h"
 #include "social/client_register_types.h"
 #include "social/custom_store_notifications_renderer.h"
@@ -271,16 +272,10 @@ TEST_F(NotificationListTest, AnAchievementNameShowsLoadingUntilTheListArrivesAnd
 
 TEST_F(NotificationListTest, AnOpenListIsWrittenAgainInTheLanguageChosen) {
   DIL::RegisterLangTypes();
-  auto* table = engine::Assets::Create<engine::TextAsset>("notification_list_table");
-  table->text =
+  DIL::Dil* dil = DIL::testing::DilOnTable(
       "English,Turkish,Spanish,Arabic\n"
       "\"Friend request from : \",\"Arkada\u015fl\u0131k iste\u011fi : \",\"Solicitud de amistad de : \",\"x : \"\n"
-      "${name} wants to be your friend,${name} arkada\u015f\u0131n olmak istiyor,${name} quiere ser tu amiga,x\n";
-  GameObject* o = GameObject::Create("Dil");
-  o->SetActive(false);
-  o->AddComponent<DIL::DilCSVDictionary>()->csvFile = table;
-  auto* dil = o->AddComponent<DIL::Dil>();
-  o->SetActive(true);
+      "${name} wants to be your friend,${name} arkada\u015f\u0131n olmak istiyor,${name} quiere ser tu amiga,x\n");
   scene_.RunPendingStarts();
   Deliver(Note("n1", "friend_request", "hello", "unread", "100"), "nl_ann");
   // As on the screen: the language system leaves the rows' labels to the list.
@@ -296,7 +291,7 @@ TEST_F(NotificationListTest, AnOpenListIsWrittenAgainInTheLanguageChosen) {
   EXPECT_EQ(Text(Rows(r.table)[0], "Title"), "Solicitud de amistad de : Ann Player");
   // The server's English sentence is said again in the player's language, around the username.
   EXPECT_EQ(Text(Rows(r.table)[0], "Description"), "Ann Player quiere ser tu amiga");
-  scene_.Destroy(o);
+  scene_.Destroy(&dil->gameObject());
   Frames(1);
 }
 
