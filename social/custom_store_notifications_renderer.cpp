@@ -60,10 +60,11 @@ std::string CustomStoreNotificationsRenderer::Message2String(const ASSNotificati
   auto object = MessageObject(n);
   // The server writes these two in English around the username; the game says them in the
   // player's language, with her display name as the title shows it.
-  if (!object && (n.type == "friend_request" || n.type == "new_friend") && !FriendOf(n).empty())
-    return DIL::FillPlaceholders(ASS_CUSTOM::Translate(n.type == "friend_request" ? "${name} wants to be your friend"
-                                                                                  : "${name} accepted your friend request"),
-                                 {{"name", FriendName(n)}});
+  if (!object && (n.type == "friend_request" || n.type == "new_friend"))
+    if (const std::string name = FriendName(n); !name.empty())
+      return DIL::FillPlaceholders(ASS_CUSTOM::Translate(n.type == "friend_request" ? "${name} wants to be your friend"
+                                                                                    : "${name} accepted your friend request"),
+                                   {{"name", name}});
   if (!object) return ASS_CUSTOM::Translate(n.message);
   if (n.type != "achievement") return "";
   auto client = ASS_CUSTOM::Instance();
