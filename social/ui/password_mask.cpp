@@ -16,8 +16,11 @@ void PasswordMask::Update() {
   auto* field = input.get();
   auto* label = mask.get();
   if (!field || !label) return;
-  std::string dots = Dots(field->text());
-  if (label->text() != dots) label->SetText(std::move(dots));
+  // Most frames nothing was typed: a comparison, no new string.
+  if (written_ && field->text() == masked_) return;
+  masked_ = field->text();
+  written_ = true;
+  label->SetText(Dots(masked_));
 }
 
 void PasswordMask::Reflect(engine::TypeBuilder<PasswordMask>& t) {

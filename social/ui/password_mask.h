@@ -28,6 +28,10 @@ class PasswordMask : public engine::Component {
   void Update() override;
 
   static void Reflect(engine::TypeBuilder<PasswordMask>& t);
+
+ private:
+  std::string masked_;  // the text the dots were last written for
+  bool written_ = false;
 };
 
 }  // namespace Loom::Social
